@@ -1,0 +1,123 @@
+#include "RTNeuralLSTM.h"
+
+#include <nlohmann/json.hpp>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Json = nlohmann::json;
+using Matrix = std::vector<std::vector<float>>;
+
+Matrix readMatrix (const Json& stateDict, const char* key, size_t rows, size_t cols)
+{
+    auto m = stateDict.at (key).get<Matrix>();
+    if (m.size() != rows)
+        throw ModelFormatError (std::string (key) + ": expected " + std::to_string (rows) + " rows");
+    for (const auto& row : m)
+        if (row.size() != cols)
+            throw ModelFormatError (std::string (key) + ": expected rows of " + std::to_string (cols));
+    return m;
+}
+
+std::vector<float> readVector (const Json& stateDict, const char* key, size_t size)
+{
+    auto v = stateDict.at (key).get<std::vector<float>>();
+    if (v.size() != size)
+        throw ModelFormatError (std::string (key) + ": expected " + std::to_string (size) + " values");
+    return v;
+}
+
+// PyTorch keeps one row per gate unit; the layer takes the same rows, so the
+// [160][I] file layout maps straight onto the (160 x I) weight matrix.
+template <int I>
+void loadModel (sorvane::LstmModel<I>& model, const Json& stateDict)
+{
+    using namespace sorvane;
+
+    const auto wih = readMatrix (stateDict, "rec.weight_ih_l0", kGateRows, I);
+    for (int r = 0; r < kGateRows; ++r)
+        for (int c = 0; c < I; ++c)
+            model.inputWeights (r, c) = wih[(size_t) r][(size_t) c];
+
+    const auto whh = readMatrix (stateDict, "rec.weight_hh_l0", kGateRows, kHiddenSize);
+    for (int r = 0; r < kGateRows; ++r)
+        for (int c = 0; c < kHiddenSize; ++c)
+            model.recurrentWeights (r, c) = whh[(size_t) r][(size_t) c];
+
+    const auto bih = readVector (stateDict, "rec.bias_ih_l0", kGateRows);
+    const auto bhh = readVector (stateDict, "rec.bias_hh_l0", kGateRows);
+    for (int r = 0; r < kGateRows; ++r)
+        model.bias (r) = bih[(size_t) r] + bhh[(size_t) r];
+
+    const auto w = readMatrix (stateDict, "lin.weight", 1, kHiddenSize);
+    for (int c = 0; c < kHiddenSize; ++c)
+        model.denseWeights (c) = w[0][(size_t) c];
+
+    model.denseBias = readVector (stateDict, "lin.bias", 1)[0];
+}
+} // namespace
+
+void RT_LSTM::load_json (const juce::MemoryBlock& jsonText)
+{
+    const auto* begin = static_cast<const char*> (jsonText.getData());
+    load_json (Json::parse (begin, begin + jsonText.getSize()));
+}
+
+void RT_LSTM::load_json (const Json& document)
+{
+    input_size = document.at (Json::json_pointer ("/model_data/input_size")).get<int>();
+
+    if (input_size < 1 || input_size > 3)
+        return;
+
+    const auto& stateDict = document.at ("state_dict");
+
+    switch (input_size)
+    {
+        case 1: loadModel (model1, stateDict); break;
+        case 2: loadModel (model2, stateDict); break;
+        default: loadModel (model3, stateDict); break;
+    }
+}
+
+void RT_LSTM::reset()
+{
+    if (input_size == 1)
+        model1.reset();
+    else
+        model2.reset();
+}
+
+void RT_LSTM::process (const float* in, float* out, int n) noexcept
+{
+    Eigen::Matrix<float, 1, 1> x;
+    for (int k = 0; k < n; ++k)
+    {
+        const float sample = in[k];
+        x (0) = sample;
+        out[k] = model1.forward (x) + sample;
+    }
+}
+
+void RT_LSTM::process (const float* in, float param, float* out, int n) noexcept
+{
+    // NaN on either side counts as a change, hence no plain equality test.
+    ramping = ! (param == prev_param);
+    if (ramping && n > 0)
+        ramp_step = (param - prev_param) / (float) n;
+
+    Eigen::Matrix<float, 2, 1> x;
+    for (int k = 0; k < n; ++k)
+    {
+        const float sample = in[k];
+        const float p = ramping ? prev_param + (float) (k + 1) * ramp_step : param;
+        cond_input[0] = sample;
+        cond_input[1] = p;
+        x << cond_input[0], cond_input[1];
+        out[k] = model2.forward (x) + sample;
+    }
+
+    prev_param = param;
+}

@@ -1,0 +1,46 @@
+// Quick throughput and gradient sanity check of the native kernel.
+#include "dataset.h"
+#include "lstm_model.h"
+
+#include <chrono>
+#include <cstdio>
+
+using namespace sorvane::training;
+
+int main()
+{
+    LstmParameters p;
+    p.initialise (1, 2.0f);
+    const int T = 2048, B = 16;
+    const Dataset d = buildDataset (0, 7, B, 0.1);
+    const Eigen::MatrixXf x = d.input.topRows (T), y = d.target.topRows (T);
+    const Eigen::MatrixXf w = Eigen::MatrixXf::Ones (T, B);
+    LstmSegment seg (T, B);
+
+    // Finite-difference check of a few gradient entries, in double-ish precision via central differences.
+    {
+        LstmState s (B);
+        Eigen::VectorXf g = Eigen::VectorXf::Zero (LstmParameters::count);
+        seg.forwardBackward (p, x.topRows (T), y, w, s, g);
+        for (int idx : { 5, LstmParameters::wHhOffset + 777, LstmParameters::biasOffset + 50, LstmParameters::linOffset + 3, LstmParameters::linBiasOffset })
+        {
+            const float h = 1e-3f;
+            LstmParameters a = p, b = p;
+            a.values[idx] += h;
+            b.values[idx] -= h;
+            LstmState sa (B), sb (B);
+            Eigen::VectorXf dummy = Eigen::VectorXf::Zero (LstmParameters::count);
+            const double la = seg.forwardBackward (a, x, y, w, sa, dummy), lb = seg.forwardBackward (b, x, y, w, sb, dummy);
+            std::printf ("grad[%d] analytic %.6g numeric %.6g\n", idx, g[idx], (la - lb) / (2.0 * h));
+        }
+    }
+    LstmState s (B);
+    Eigen::VectorXf g = Eigen::VectorXf::Zero (LstmParameters::count);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int reps = 10;
+    for (int r = 0; r < reps; ++r)
+        seg.forwardBackward (p, x, y, w, s, g);
+    const double sec = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    std::printf ("train: %.0f sample-steps/s (%.1f ms per segment)\n", reps * T * B / sec, 1000.0 * sec / reps);
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "evaluation.h"
+#include "lstm_model.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sorvane::training
+{
+// Everything needed to continue a run exactly where it stopped: weights,
+// Adam moments and step, the position in the deterministic material
+// (epoch and segment; the material of an epoch is regenerated from its seed)
+// and the recurrent state carried across segments.
+struct Checkpoint
+{
+    int slot = 0;
+    int initialisedFrom = -1; // parent slot the fine-tune started from, -1 = from scratch
+    LstmParameters params;
+    Eigen::VectorXf adamM = Eigen::VectorXf::Zero (LstmParameters::count);
+    Eigen::VectorXf adamV = Eigen::VectorXf::Zero (LstmParameters::count);
+    std::int64_t adamStep = 0;
+    std::int64_t epoch = 0;
+    std::int64_t segment = 0;
+    LstmState state;
+    double trainSeconds = 0.0;
+    int rounds = 0;
+    Metrics lastMetrics;
+    bool evaluated = false;
+};
+
+std::string checkpointPath (const std::string& folder, int slot);
+std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot);
+// Writes a temporary sibling, then renames it over the old file.
+void saveCheckpoint (const std::string& folder, const Checkpoint& c);
+} // namespace sorvane::training

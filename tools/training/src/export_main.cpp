@@ -1,0 +1,169 @@
+// Writes all 60 model files from the checkpoints and the evaluation table.
+// A slot without a checkpoint of its own exports its nearest trained ancestor's
+// weights (and the table says so), so the plug-in always has 60 files.
+#include "checkpoint.h"
+#include "evaluation.h"
+#include "model_json.h"
+#include "slot_table.h"
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace sorvane::training;
+
+namespace
+{
+struct Options
+{
+    std::string folder = SORVANE_CHECKPOINT_DIR;
+    std::string models = SORVANE_MODELS_DIR;
+    std::string table = SORVANE_TABLE_PATH;
+    int threads = 1;
+    bool evaluateModels = true;
+};
+
+Options parse (int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        const auto value = [&] {
+            if (i + 1 >= argc)
+                throw std::invalid_argument ("missing value after " + a);
+            return std::string (argv[++i]);
+        };
+        if (a == "--checkpoints")
+            o.folder = value();
+        else if (a == "--models")
+            o.models = value();
+        else if (a == "--table")
+            o.table = value();
+        else if (a == "--threads")
+            o.threads = std::max (1, std::stoi (value()));
+        else if (a == "--no-eval")
+            o.evaluateModels = false;
+        else
+            throw std::invalid_argument ("unknown option " + a
+                                         + "\nusage: sorvane_export [--threads N] [--no-eval] [--checkpoints DIR] [--models DIR] [--table FILE]");
+    }
+    return o;
+}
+
+struct SlotResult
+{
+    int source = -1; // slot whose checkpoint gave the weights, -1 = untrained
+    double trainMinutes = 0.0;
+    Metrics metrics;
+};
+
+std::string fmt (const char* f, double a, double b)
+{
+    char s[64];
+    std::snprintf (s, sizeof (s), f, a, b);
+    return s;
+}
+
+std::string misses (const Metrics& m)
+{
+    std::string s;
+    const auto add = [&s] (const std::string& t) { s += (s.empty() ? "" : "; ") + t; };
+    if (m.esr > Targets::maxEsr)
+        add (fmt ("ESR %.3f > 0.03%.0s", m.esr, 0));
+    if (m.staticMeanDb > Targets::maxStaticMeanDb)
+        add (fmt ("static %.2f dB > 1%.0s", m.staticMeanDb, 0));
+    if (! timeWithinFactor (m.attackMs, m.refAttackMs))
+        add (fmt ("attack x%.2f%.0s", m.attackMs / m.refAttackMs, 0));
+    if (! timeWithinFactor (m.releaseMs, m.refReleaseMs))
+        add (fmt ("release x%.2f%.0s", m.releaseMs / m.refReleaseMs, 0));
+    return s.empty() ? "pass" : s;
+}
+
+void writeTable (const Options& o, const std::vector<SlotResult>& results)
+{
+    std::string t;
+    const std::time_t now = std::time (nullptr);
+    char stamp[64];
+    std::strftime (stamp, sizeof (stamp), "%Y-%m-%d %H:%M UTC", std::gmtime (&now));
+    t += "# Trained models\n\nWritten by `sorvane_export` on " + std::string (stamp)
+         + ". Every number is measured on the exported weights against the reference compressor at the slot's own rate "
+           "(high-rate family: held-out material at 88.2 and 96 kHz, probes at 96 kHz).\n\n"
+           "Targets: ESR <= 0.03, static mean error <= 1 dB, attack and release within a factor 1.5 of the reference.\n"
+           "Static curve: 1 kHz sine, -48..+3 dBFS in 3 dB steps, steady gain after 1.75 s. "
+           "Attack/release: 1 kHz sine stepping -40 -> 0 -> -40 dBFS, time to 63% of the gain change (dB).\n\n"
+           "| slot | setting | weights | train min | ESR | LB-ESR | static mean / worst dB | attack ms (ref) | release ms (ref) | result |\n"
+           "|---|---|---|---|---|---|---|---|---|---|\n";
+    int passed = 0;
+    std::string missList;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const SlotResult& r = results[static_cast<size_t> (slot)];
+        const std::string source = r.source == slot ? "own" : r.source < 0 ? "untrained" : "slot " + std::to_string (r.source);
+        const Metrics& m = r.metrics;
+        const std::string result = o.evaluateModels ? misses (m) : "not evaluated";
+        if (result == "pass")
+            ++passed;
+        else
+            missList += "- slot " + std::to_string (slot) + ": " + result + "\n";
+        char row[400];
+        std::snprintf (row, sizeof (row), "| %02d | %s | %s | %.0f | %.4f | %.4f | %.2f / %.2f | %.2f (%.2f) | %.0f (%.0f) | %s |\n", slot,
+                       describeSlot (slot).c_str(), source.c_str(), r.trainMinutes, m.esr, m.lbEsr, m.staticMeanDb, m.staticWorstDb,
+                       m.attackMs, m.refAttackMs, m.releaseMs, m.refReleaseMs, result.c_str());
+        t += row;
+    }
+    t += "\n" + std::to_string (passed) + " of 60 slots meet every target.\n";
+    if (! missList.empty())
+        t += "\nSlots that miss, and by how much:\n\n" + missList;
+    writeFileAtomically (o.table, t);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    try
+    {
+        const Options o = parse (argc, argv);
+        std::vector<SlotResult> results (numSlots);
+        std::vector<LstmParameters> weights (numSlots);
+        for (int slot = 0; slot < numSlots; ++slot)
+        {
+            for (int s = slot; s >= 0; s = parentSlot (s))
+                if (auto c = loadCheckpoint (o.folder, s))
+                {
+                    weights[static_cast<size_t> (slot)] = c->params;
+                    results[static_cast<size_t> (slot)].source = s;
+                    results[static_cast<size_t> (slot)].trainMinutes = s == slot ? c->trainSeconds / 60.0 : 0.0;
+                    break;
+                }
+            char name[64];
+            std::snprintf (name, sizeof (name), "/modelJson%02d.json", slot);
+            writeFileAtomically (o.models + name, modelJson (weights[static_cast<size_t> (slot)]));
+        }
+        std::printf ("wrote 60 model files to %s\n", o.models.c_str());
+
+        if (o.evaluateModels)
+        {
+            std::atomic<int> next { 0 };
+            std::vector<std::thread> workers;
+            for (int t = 0; t < o.threads; ++t)
+                workers.emplace_back ([&] {
+                    for (int slot = next++; slot < numSlots; slot = next++)
+                        results[static_cast<size_t> (slot)].metrics = evaluate (slot, weights[static_cast<size_t> (slot)]);
+                });
+            for (auto& w : workers)
+                w.join();
+        }
+        writeTable (o, results);
+        std::printf ("wrote %s\n", o.table.c_str());
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "sorvane_export: %s\n", e.what());
+        return 1;
+    }
+}

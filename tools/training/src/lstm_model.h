@@ -1,0 +1,80 @@
+#pragma once
+
+#include <Eigen/Dense>
+
+#include <cstdint>
+
+namespace sorvane::training
+{
+constexpr int hiddenSize = 40;
+constexpr int gateRows = 4 * hiddenSize; // PyTorch order: input, forget, cell candidate, output
+
+// All trainable values of the one-input LSTM + dense + residual model in one
+// flat vector, so the optimiser and the checkpoint see a single array.
+// Layout: W_ih (160), W_hh (160 x 40, column-major), bias (160), dense weights (40), dense bias (1).
+struct LstmParameters
+{
+    static constexpr int wIhOffset = 0;
+    static constexpr int wHhOffset = wIhOffset + gateRows;
+    static constexpr int biasOffset = wHhOffset + gateRows * hiddenSize;
+    static constexpr int linOffset = biasOffset + gateRows;
+    static constexpr int linBiasOffset = linOffset + hiddenSize;
+    static constexpr int count = linBiasOffset + 1;
+
+    LstmParameters() : values (Eigen::VectorXf::Zero (count)) {}
+
+    Eigen::Map<Eigen::Matrix<float, gateRows, 1>> wIh() { return Eigen::Map<Eigen::Matrix<float, gateRows, 1>> (values.data() + wIhOffset); }
+    Eigen::Map<Eigen::Matrix<float, gateRows, hiddenSize>> wHh() { return Eigen::Map<Eigen::Matrix<float, gateRows, hiddenSize>> (values.data() + wHhOffset); }
+    Eigen::Map<Eigen::Matrix<float, gateRows, 1>> bias() { return Eigen::Map<Eigen::Matrix<float, gateRows, 1>> (values.data() + biasOffset); }
+    Eigen::Map<Eigen::Matrix<float, 1, hiddenSize>> wLin() { return Eigen::Map<Eigen::Matrix<float, 1, hiddenSize>> (values.data() + linOffset); }
+    float& bLin() { return values[linBiasOffset]; }
+
+    Eigen::Map<const Eigen::Matrix<float, gateRows, 1>> wIh() const { return Eigen::Map<const Eigen::Matrix<float, gateRows, 1>> (values.data() + wIhOffset); }
+    Eigen::Map<const Eigen::Matrix<float, gateRows, hiddenSize>> wHh() const { return Eigen::Map<const Eigen::Matrix<float, gateRows, hiddenSize>> (values.data() + wHhOffset); }
+    Eigen::Map<const Eigen::Matrix<float, gateRows, 1>> bias() const { return Eigen::Map<const Eigen::Matrix<float, gateRows, 1>> (values.data() + biasOffset); }
+    Eigen::Map<const Eigen::Matrix<float, 1, hiddenSize>> wLin() const { return Eigen::Map<const Eigen::Matrix<float, 1, hiddenSize>> (values.data() + linOffset); }
+    float bLin() const { return values[linBiasOffset]; }
+
+    // PyTorch's uniform(-1/sqrt(H), 1/sqrt(H)) with the forget-gate bias raised
+    // so the cells start with long memory, and a quiet dense layer so training
+    // starts near "pass the input through".
+    void initialise (std::uint64_t seed, float forgetBias);
+
+    Eigen::VectorXf values;
+};
+
+// Recurrent state of a batch of independent streams (one column each).
+struct LstmState
+{
+    explicit LstmState (int batch = 1) : h (Eigen::MatrixXf::Zero (hiddenSize, batch)), c (Eigen::MatrixXf::Zero (hiddenSize, batch)) {}
+    Eigen::MatrixXf h, c;
+};
+
+// Runs and differentiates the model over a segment of T steps for B streams.
+// Inputs, targets and loss weights are T x B, column-major (stream b at column b).
+class LstmSegment
+{
+public:
+    LstmSegment (int steps, int batch);
+
+    // Forward only; advances the state; outputs are T x B.
+    void forward (const LstmParameters& p, const Eigen::MatrixXf& x, LstmState& state, Eigen::MatrixXf& y);
+
+    // Forward with caches, loss sum_tb w (y - target)^2, and its gradient into `grad`
+    // (added to what it holds). Backpropagation stops at the segment start; the state moves on.
+    double forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const Eigen::MatrixXf& target,
+                            const Eigen::MatrixXf& weight, LstmState& state, Eigen::VectorXf& grad);
+
+private:
+    void step (const LstmParameters& p, const Eigen::MatrixXf& x, int t, const Eigen::MatrixXf& hPrev,
+               const Eigen::MatrixXf& cPrev, Eigen::Ref<Eigen::MatrixXf> gates, Eigen::Ref<Eigen::MatrixXf> c,
+               Eigen::Ref<Eigen::MatrixXf> tanhC, Eigen::Ref<Eigen::MatrixXf> h);
+
+    int steps, batch;
+    Eigen::MatrixXf z;
+    Eigen::MatrixXf gates;  // 160 x (B*T), activated
+    Eigen::MatrixXf cells;  // 40 x (B*(T+1)), block 0 is the initial state
+    Eigen::MatrixXf hidden; // 40 x (B*(T+1))
+    Eigen::MatrixXf tanhCells; // 40 x (B*T)
+};
+} // namespace sorvane::training

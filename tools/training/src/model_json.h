@@ -1,0 +1,17 @@
+#pragma once
+
+#include "lstm_model.h"
+
+#include <string>
+
+namespace sorvane::training
+{
+// The plug-in's model file: "model_data" then "state_dict" with PyTorch's key
+// names and layout. The trainer keeps one bias; it is written as b_ih with a zero b_hh.
+std::string modelJson (const LstmParameters& p);
+
+// Shortest decimal text that reads back as the same double (the float widened).
+std::string shortestDecimal (float value);
+
+void writeFileAtomically (const std::string& path, const std::string& text);
+} // namespace sorvane::training

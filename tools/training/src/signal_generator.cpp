@@ -1,0 +1,215 @@
+#include "signal_generator.h"
+
+#include "random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sorvane::training
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+double pickPeakDb (Random& r)
+{
+    if (r.chance (0.6))
+        return r.uniform (-30.0, 3.0);
+    return r.uniform (-55.0, -30.0);
+}
+
+// One-pole filtered noise; the colour varies from dark to bright.
+struct ColouredNoise
+{
+    ColouredNoise (Random& r, double fs)
+    {
+        const double cutoff = r.logUniform (200.0, 0.45 * fs);
+        a = std::exp (-twoPi * cutoff / fs);
+        highPass = r.chance (0.3);
+    }
+    double next (Random& r)
+    {
+        const double w = r.noise();
+        state = a * state + (1.0 - a) * w;
+        return highPass ? w - state : state;
+    }
+    double a = 0.0, state = 0.0;
+    bool highPass = false;
+};
+
+double envelope (double t, double duration, double attack, double release)
+{
+    if (t < attack)
+        return t / attack;
+    const double untilEnd = duration - t;
+    if (untilEnd < release)
+        return std::max (0.0, untilEnd / release);
+    return 1.0;
+}
+
+void noiseBurst (Random& r, double fs, std::vector<double>& out)
+{
+    ColouredNoise n (r, fs);
+    const double dur = static_cast<double> (out.size()) / fs;
+    const double att = r.logUniform (0.0002, 0.2 * dur), rel = r.logUniform (0.001, 0.5 * dur);
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = n.next (r) * envelope (static_cast<double> (k) / fs, dur, att, rel);
+}
+
+void toneBurst (Random& r, double fs, std::vector<double>& out)
+{
+    const double f = r.logUniform (30.0, std::min (12000.0, 0.4 * fs));
+    const double dur = static_cast<double> (out.size()) / fs;
+    const double att = r.logUniform (0.0001, 0.3 * dur), rel = r.logUniform (0.001, 0.5 * dur);
+    const double phase = r.uniform (0.0, twoPi);
+    const double harmonic = r.uniform (0.0, 0.5);
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        const double t = static_cast<double> (k) / fs;
+        const double p = twoPi * f * t + phase;
+        out[k] = (std::sin (p) + harmonic * std::sin (2.0 * p)) * envelope (t, dur, att, rel);
+    }
+}
+
+void drumHits (Random& r, double fs, std::vector<double>& out)
+{
+    const double interval = r.uniform (0.08, 0.7);
+    const double decay = r.logUniform (0.015, 0.4);
+    const double body = r.logUniform (45.0, 250.0);
+    const double noiseMix = r.uniform (0.0, 1.0);
+    ColouredNoise n (r, fs);
+    double sinceHit = 1e9, accent = 1.0, phase = 0.0;
+    const size_t step = static_cast<size_t> (interval * fs);
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        if (k % std::max<size_t> (step, 1) == 0)
+        {
+            sinceHit = 0.0;
+            accent = r.uniform (0.3, 1.0);
+            phase = 0.0;
+        }
+        const double env = accent * std::exp (-sinceHit / decay) * std::min (1.0, sinceHit * fs / 8.0 + 0.2);
+        phase += twoPi * body * (1.0 + 2.0 * std::exp (-sinceHit / 0.01)) / fs;
+        out[k] = env * ((1.0 - noiseMix) * std::sin (phase) + noiseMix * n.next (r));
+        sinceHit += 1.0 / fs;
+    }
+}
+
+void sweep (Random& r, double fs, std::vector<double>& out)
+{
+    const double f0 = r.logUniform (20.0, 2000.0), f1 = r.logUniform (50.0, std::min (16000.0, 0.4 * fs));
+    const double dur = static_cast<double> (out.size()) / fs;
+    double phase = 0.0;
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        const double t = static_cast<double> (k) / fs;
+        phase += twoPi * f0 * std::pow (f1 / f0, t / dur) / fs;
+        out[k] = std::sin (phase);
+    }
+}
+
+void modulatedNoise (Random& r, double fs, std::vector<double>& out)
+{
+    ColouredNoise n (r, fs);
+    const double rate = r.logUniform (0.3, 25.0), depth = r.uniform (0.3, 1.0);
+    const double phase = r.uniform (0.0, twoPi);
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        const double m = 1.0 - depth * 0.5 * (1.0 + std::sin (twoPi * rate * static_cast<double> (k) / fs + phase));
+        out[k] = n.next (r) * m;
+    }
+}
+
+// Sine whose level jumps between plateaus: teaches the static curve and the timing.
+void steppedSine (Random& r, double fs, std::vector<double>& out)
+{
+    const double f = r.logUniform (60.0, 5000.0);
+    double gain = 1.0, phase = 0.0;
+    size_t nextStep = 0;
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        if (k == nextStep)
+        {
+            gain = std::pow (10.0, r.uniform (-50.0, 0.0) / 20.0);
+            nextStep = k + static_cast<size_t> (r.logUniform (0.02, 1.5) * fs);
+        }
+        phase += twoPi * f / fs;
+        out[k] = gain * std::sin (phase);
+    }
+}
+
+void musicMix (Random& r, double fs, std::vector<double>& out)
+{
+    std::vector<double> drums (out.size());
+    drumHits (r, fs, drums);
+    const double noteLength = r.uniform (0.1, 0.6);
+    const double drumGain = r.uniform (0.0, 1.0), bassGain = r.uniform (0.0, 1.0), padGain = r.uniform (0.0, 0.7);
+    ColouredNoise hiss (r, fs);
+    double bassF = 0.0, padF = 0.0, pb = 0.0, pp = 0.0, pp2 = 0.0, sinceNote = 0.0;
+    const size_t noteSamples = static_cast<size_t> (noteLength * fs);
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        if (k % std::max<size_t> (noteSamples, 1) == 0)
+        {
+            bassF = 55.0 * std::pow (2.0, r.integer (0, 24) / 12.0);
+            padF = 220.0 * std::pow (2.0, r.integer (0, 24) / 12.0);
+            sinceNote = 0.0;
+        }
+        pb += twoPi * bassF / fs;
+        pp += twoPi * padF / fs;
+        pp2 += twoPi * padF * 1.498 / fs;
+        const double bassEnv = std::exp (-sinceNote / 0.3) * std::min (1.0, sinceNote / 0.005);
+        out[k] = drumGain * drums[k] + bassGain * bassEnv * std::sin (pb)
+                 + padGain * 0.5 * (std::sin (pp) + std::sin (pp2)) + 0.02 * hiss.next (r);
+        sinceNote += 1.0 / fs;
+    }
+}
+
+void gap (Random& r, double, std::vector<double>& out)
+{
+    const double floorLevel = r.chance (0.5) ? 0.0 : 1e-4;
+    for (auto& v : out)
+        v = floorLevel * r.noise();
+}
+
+using Generator = void (*) (Random&, double, std::vector<double>&);
+} // namespace
+
+std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, double seconds)
+{
+    static const Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap };
+    static const double weights[] = { 1.0, 1.0, 1.2, 0.6, 0.8, 1.5, 1.5, 0.4 };
+    double totalWeight = 0.0;
+    for (double w : weights)
+        totalWeight += w;
+
+    Random r (seed * 0x2545F4914F6CDD1Dull + 12345);
+    const size_t total = static_cast<size_t> (seconds * sampleRate);
+    std::vector<float> result;
+    result.reserve (total);
+    std::vector<double> piece;
+    while (result.size() < total)
+    {
+        double pick = r.uniform() * totalWeight;
+        size_t type = 0;
+        while (type + 1 < std::size (weights) && pick >= weights[type])
+            pick -= weights[type++];
+
+        const double dur = r.logUniform (0.05, type == 5 || type == 6 ? 4.0 : 2.0);
+        piece.assign (std::max<size_t> (static_cast<size_t> (dur * sampleRate), 1), 0.0);
+        generators[type] (r, sampleRate, piece);
+
+        double peak = 0.0;
+        for (double v : piece)
+            peak = std::max (peak, std::abs (v));
+        const double gain = peak > 1e-12 && type != 7 ? std::pow (10.0, pickPeakDb (r) / 20.0) / peak : 1.0;
+        for (double v : piece)
+        {
+            if (result.size() >= total)
+                break;
+            result.push_back (static_cast<float> (v * gain));
+        }
+    }
+    return result;
+}
+} // namespace sorvane::training

@@ -1,0 +1,229 @@
+// Trains or resumes any set of slots. Slots trained from scratch come first;
+// a slot fine-tuned from a parent starts once the parent has trained long
+// enough; slots whose last evaluation passes every target are skipped.
+#include "checkpoint.h"
+#include "slot_list.h"
+#include "slot_table.h"
+#include "trainer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace sorvane::training;
+
+namespace
+{
+std::mutex logMutex;
+
+void logLine (const std::string& s)
+{
+    const std::lock_guard<std::mutex> lock (logMutex);
+    const std::time_t now = std::time (nullptr);
+    char stamp[32];
+    std::strftime (stamp, sizeof (stamp), "%H:%M:%S", std::gmtime (&now));
+    std::printf ("%s %s\n", stamp, s.c_str());
+    std::fflush (stdout);
+}
+
+struct Options
+{
+    std::vector<int> slots = parseSlotList ("0-59");
+    int threads = 1;
+    double roundSeconds = 300.0;
+    double hours = 1e6;
+    double parentMinSeconds = 600.0;
+    long long roundSteps = 0;
+    int maxRounds = 0; // 0 = no limit
+    std::string folder = SORVANE_CHECKPOINT_DIR;
+};
+
+Options parse (int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        const auto value = [&] {
+            if (i + 1 >= argc)
+                throw std::invalid_argument ("missing value after " + a);
+            return std::string (argv[++i]);
+        };
+        if (a == "--slots")
+            o.slots = parseSlotList (value());
+        else if (a == "--threads")
+            o.threads = std::max (1, std::stoi (value()));
+        else if (a == "--round-seconds")
+            o.roundSeconds = std::stod (value());
+        else if (a == "--hours")
+            o.hours = std::stod (value());
+        else if (a == "--parent-min-seconds")
+            o.parentMinSeconds = std::stod (value());
+        else if (a == "--checkpoints")
+            o.folder = value();
+        else if (a == "--max-rounds")
+            o.maxRounds = std::stoi (value());
+        else if (a == "--round-steps")
+            o.roundSteps = std::stoll (value());
+        else
+            throw std::invalid_argument ("unknown option " + a
+                                         + "\nusage: sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
+                                           " [--round-steps N] [--max-rounds N]"
+                                           " [--parent-min-seconds S] [--checkpoints DIR]");
+    }
+    return o;
+}
+
+class Scheduler
+{
+public:
+    explicit Scheduler (const Options& o) : options (o), requested (o.slots.begin(), o.slots.end()) {}
+
+    // -1: nothing to do now (try later); -2: finished.
+    int next (Checkpoint& out)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        bool waiting = false;
+        int best = -1;
+        double bestSeconds = 0.0;
+        std::optional<Checkpoint> bestCheckpoint;
+        const Checkpoint* bestParent = nullptr;
+        std::optional<Checkpoint> parentStore;
+        for (int slot : requested)
+        {
+            if (busy.count (slot) != 0)
+            {
+                waiting = true;
+                continue;
+            }
+            auto own = loadCheckpoint (options.folder, slot);
+            if (own && own->evaluated && passes (own->lastMetrics))
+                continue;
+            double seconds = own ? own->trainSeconds : 0.0;
+            std::optional<Checkpoint> parent;
+            if (! own)
+            {
+                const int p = parentSlot (slot);
+                if (p >= 0)
+                {
+                    parent = loadCheckpoint (options.folder, p);
+                    const bool parentRequested = requested.count (p) != 0;
+                    if (! parent && parentRequested)
+                    {
+                        waiting = true;
+                        continue;
+                    }
+                    if (parent && parentRequested && parent->trainSeconds < options.parentMinSeconds
+                        && ! (parent->evaluated && passes (parent->lastMetrics)))
+                    {
+                        waiting = true;
+                        continue;
+                    }
+                }
+            }
+            if (best < 0 || seconds < bestSeconds)
+            {
+                best = slot;
+                bestSeconds = seconds;
+                bestCheckpoint = std::move (own);
+                parentStore = std::move (parent);
+            }
+        }
+        if (best < 0)
+            return waiting ? -1 : -2;
+        busy.insert (best);
+        if (bestCheckpoint)
+            out = std::move (*bestCheckpoint);
+        else
+        {
+            bestParent = parentStore ? &*parentStore : nullptr;
+            out = startCheckpoint (best, bestParent, config);
+            logLine ("slot " + std::to_string (best) + (bestParent ? " fine-tuned from slot " + std::to_string (bestParent->slot) : " from scratch"));
+        }
+        return best;
+    }
+
+    void done (int slot)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        busy.erase (slot);
+    }
+
+    const Options& options;
+    TrainingConfig config;
+
+private:
+    std::mutex mutex;
+    std::set<int> requested, busy;
+};
+
+std::string describe (const Checkpoint& c)
+{
+    const Metrics& m = c.lastMetrics;
+    char line[300];
+    std::snprintf (line, sizeof (line),
+                   "slot %02d round %d (%.0f min) ESR %.4f LB %.4f static %.2f/%.2f dB attack %.2f/%.2f ms release %.0f/%.0f ms%s",
+                   c.slot, c.rounds, c.trainSeconds / 60.0, m.esr, m.lbEsr, m.staticMeanDb, m.staticWorstDb, m.attackMs, m.refAttackMs,
+                   m.releaseMs, m.refReleaseMs, passes (m) ? " PASS" : "");
+    return line;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    try
+    {
+        const Options options = parse (argc, argv);
+        Scheduler scheduler (options);
+        scheduler.config.maxStepsPerRound = options.roundSteps;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (options.hours * 3600.0);
+        std::atomic<int> roundsStarted { 0 };
+        std::vector<std::thread> workers;
+        for (int t = 0; t < options.threads; ++t)
+            workers.emplace_back ([&] {
+                for (;;)
+                {
+                    const double left = std::chrono::duration<double> (deadline - std::chrono::steady_clock::now()).count();
+                    if (left < 30.0 || (options.maxRounds > 0 && roundsStarted >= options.maxRounds))
+                        return;
+                    Checkpoint c;
+                    const int slot = scheduler.next (c);
+                    if (slot == -2)
+                        return;
+                    if (slot == -1)
+                    {
+                        std::this_thread::sleep_for (std::chrono::seconds (5));
+                        continue;
+                    }
+                    ++roundsStarted;
+                    try
+                    {
+                        trainRound (c, std::min (options.roundSeconds, left - 20.0), scheduler.config, options.folder, logLine);
+                        logLine (describe (c));
+                    }
+                    catch (const std::exception& e)
+                    {
+                        logLine ("slot " + std::to_string (slot) + " failed: " + e.what());
+                    }
+                    scheduler.done (slot);
+                }
+            });
+        for (auto& w : workers)
+            w.join();
+        logLine ("finished");
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "sorvane_train: %s\n", e.what());
+        return 1;
+    }
+}

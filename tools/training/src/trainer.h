@@ -1,0 +1,34 @@
+#pragma once
+
+#include "checkpoint.h"
+
+#include <functional>
+#include <string>
+
+namespace sorvane::training
+{
+struct TrainingConfig
+{
+    int streams = 16;
+    double epochSeconds = 6.0;
+    int segmentAt44k = 2048;  // truncated-BPTT length, scaled with the rate
+    float scratchLearningRate = 3e-3f;
+    float fineTuneLearningRate = 1e-3f;
+    double learningRateHalfLife = 20000.0; // optimiser steps
+    double minLearningRateFactor = 0.05;
+    float clipNorm = 1.0f;
+    float forgetBias = 2.0f;
+    std::uint64_t initSeed = 20261213;
+    double checkpointEverySeconds = 90.0;
+    std::int64_t maxStepsPerRound = 0; // 0 = limited by time only (a fixed count makes runs comparable)
+};
+
+// A fresh checkpoint for a slot: from scratch or from the parent's weights.
+Checkpoint startCheckpoint (int slot, const Checkpoint* parent, const TrainingConfig& config);
+
+using Logger = std::function<void (const std::string&)>;
+
+// Trains for about `seconds` of wall time from the checkpoint's position, saving
+// it along the way and at the end (after an evaluation).
+void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, const std::string& folder, const Logger& log);
+} // namespace sorvane::training
