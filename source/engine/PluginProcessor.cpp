@@ -16,6 +16,8 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
 
     valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, juce::Identifier ("SORVANE"), generateLayout());
 
+    presetManager = std::make_unique<ProcessorPresetManager> (this, valueTreeState.get(), ProcessorPresetManager::defaultPresetFolder());
+
     for (size_t i = 0; i < sorvane::kNumParameters; ++i)
         rawParameters[i] = valueTreeState->getRawParameterValue (sorvane::kParameters[i].id);
 }
