@@ -4,8 +4,7 @@
 #include "../editor/PluginEditor.h"
 #include "../presets/PresetBox.h"
 
-#include <SorvaneModelData.h>
-#include <nlohmann/json.hpp>
+#include "../model/ModelResources.h"
 
 GuipluginAudioProcessor::GuipluginAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -47,19 +46,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout GuipluginAudioProcessor::gen
 
 void GuipluginAudioProcessor::loadJsons()
 {
-    // Each document is parsed once and loaded into both channels: the weights
-    // are identical, and parsing dominates the cost of opening an instance.
     for (int k = 0; k < kNumLoadedModels; ++k)
-    {
-        const auto name = juce::String::formatted ("modelJson%02d_json", k);
-        int size = 0;
-        const auto* data = SorvaneModelData::getNamedResource (name.toRawUTF8(), size);
-        jassert (data != nullptr);
-
-        const auto document = nlohmann::json::parse (data, data + size);
-        modelsLeft[(size_t) k].load_json (document);
-        modelsRight[(size_t) k].load_json (document);
-    }
+        sorvane::loadEmbeddedModel (k, modelsLeft[(size_t) k], modelsRight[(size_t) k]);
 }
 
 bool GuipluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
