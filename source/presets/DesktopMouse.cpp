@@ -1,8 +1,18 @@
 #include "DesktopMouse.h"
 
+namespace
+{
+bool anyMainButton (juce::ModifierKeys mods)
+{
+    return mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown();
+}
+} // namespace
+
 DesktopMouseState readDesktopMouse()
 {
-    const auto mods = juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers();
+    // The main mouse source only knows of presses on this program's own windows; the
+    // real-time query also sees a press on another application's window (on Linux).
+    const auto known = juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers();
     return { juce::Desktop::getMousePosition(),
-             mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() };
+             anyMainButton (known) || anyMainButton (juce::ComponentPeer::getCurrentModifiersRealtime()) };
 }

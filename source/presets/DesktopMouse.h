@@ -14,5 +14,6 @@ struct DesktopMouseState
 /** The one place the preset windows read the mouse from; tests install their own. */
 using DesktopMouseReader = std::function<DesktopMouseState()>;
 
-/** The desktop mouse position (rounded to whole pixels) and the main mouse source's buttons. */
+/** The desktop mouse position (rounded to whole pixels) and whether a button is down,
+    as the main mouse source or the window system reports it. */
 DesktopMouseState readDesktopMouse();

@@ -318,7 +318,8 @@ void ModernPresetMenu::goBackFromSubMenu()
 {
     const auto expanded = expandedIndex;
     closeSubMenu();
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
 
     if (expanded >= 0)
     {
