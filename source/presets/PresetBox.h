@@ -2,7 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The preset file service of one instance (folder, default preset, save and load). */
+#include <functional>
+
+/**
+    The preset file service of one instance. A preset file holds exactly the
+    processor's state block; the selected preset's name and the modified flag
+    live on the parameter tree's state and travel inside every block.
+
+    Construction makes sure the preset folder exists, selects "Default" (not
+    modified) and writes the "Default" preset when the folder holds no such file.
+*/
 class ProcessorPresetManager
 {
 public:
@@ -13,12 +22,33 @@ public:
     /** The preset folder of the current user. */
     static juce::File defaultPresetFolder();
 
+    /**
+        Replaces file with the current state and selects it (its name, not
+        modified; the written block carries both). An empty file asks
+        chooseSaveFile. When nothing could be written (cancelled, or the file
+        cannot be written) the old file stays whole and the name and flag go
+        back to what they were. listener is left out of the change messages.
+    */
+    void savePresetInternal (juce::ValueTree::Listener* listener, juce::File file);
+
+    /**
+        Reads file into the processor as a state block; a file that is gone
+        asks chooseLoadFile first. Unreadable or oversized files change nothing.
+    */
+    void loadPreset (juce::File file);
+
     juce::AudioProcessor* processor;
     juce::AudioProcessorValueTreeState* valueTreeState;
     juce::Identifier presetModifiedId { "Preset_Has_Been_Modified" };
     juce::Identifier currentPresetId { "Current_Selected_Preset" };
     juce::File presetFolder;
     juce::String presetExtension { ".rcp" };
+
+    /** Asks the user for a file; an empty File means cancelled. Both show the
+        native choosers unless replaced (tests replace them). */
+    using FileQuestion = std::function<juce::File (const ProcessorPresetManager&)>;
+    FileQuestion chooseSaveFile;
+    FileQuestion chooseLoadFile;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)

@@ -45,6 +45,12 @@ TEST (StateBlock, FreshBlockHoldsEveryParameterInCodeOrderAtItsDefault)
     const auto tree = treeOf (saveState (*p));
 
     EXPECT_EQ (tree.getType().toString(), "SORVANE");
+    ASSERT_EQ (tree.getNumProperties(), 2);
+    EXPECT_EQ (tree.getPropertyName (0).toString(), "Current_Selected_Preset");
+    EXPECT_EQ (tree["Current_Selected_Preset"].toString(), "Default");
+    EXPECT_EQ (tree.getPropertyName (1).toString(), "Preset_Has_Been_Modified");
+    EXPECT_TRUE (tree["Preset_Has_Been_Modified"].isBool());
+    EXPECT_FALSE ((bool) tree["Preset_Has_Been_Modified"]);
     ASSERT_EQ (tree.getNumChildren(), 33);
 
     for (int i = 0; i < 33; ++i)
@@ -120,6 +126,20 @@ TEST (StateBlock, BlocksThatDoNotDecodeChangeNothing)
     p->setStateInformation (zeroFirst, -5);
 
     EXPECT_EQ (saveState (*p), before);
+}
+
+TEST (StateBlock, RestoredModifiedFlagStaysTrue)
+{
+    auto p = makeProcessor();
+    auto tree = treeOf (saveState (*p));
+    tree.setProperty ("Current_Selected_Preset", "Lead", nullptr);
+    tree.setProperty ("Preset_Has_Been_Modified", true, nullptr);
+
+    restore (*p, blockOf (tree));
+    const auto& state = p->valueTreeState->state;
+    EXPECT_EQ (state["Current_Selected_Preset"].toString(), "Lead");
+    EXPECT_TRUE ((bool) state["Preset_Has_Been_Modified"]);
+    EXPECT_TRUE ((bool) treeOf (saveState (*p))["Preset_Has_Been_Modified"]);
 }
 
 TEST (StateBlock, ForeignRootTypeIsApplied)
