@@ -240,10 +240,11 @@ void ModernStyledDialog::parentHierarchyChanged()
 
 void ModernStyledDialog::focusTextInputSoon()
 {
-    // The panel may be closed and deleted before the delay runs out.
+    // The panel may be closed and deleted before the delay runs out. A field that
+    // already has the focus may hold what the user began typing: leave it alone.
     juce::Timer::callAfterDelay (focusDelayMs, [safeThis = SafePointer<ModernStyledDialog> (this)]
     {
-        if (safeThis == nullptr || ! safeThis->textInput.isShowing())
+        if (safeThis == nullptr || ! safeThis->textInput.isShowing() || safeThis->textInput.hasKeyboardFocus (false))
             return;
 
         safeThis->textInput.grabKeyboardFocus();
