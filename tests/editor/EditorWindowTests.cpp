@@ -202,6 +202,16 @@ TEST_F (EditorWindow, ClosingRightAfterAResizeStillSavesTheNewScale)
     EXPECT_EQ (next.getHeight(), 551);
 }
 
+TEST_F (EditorWindow, ANewScaleIsSavedThreeSecondsAfterTheResizeWhileTheWindowStaysOpen)
+{
+    auto& editor = host.open();
+    pumpMessages (3300); // the opening size is saved first
+    editor.setSize (625, 551);
+    EXPECT_NE ((double) settings.storedRatio(), 0.5);
+    pumpMessages (3300);
+    EXPECT_DOUBLE_EQ ((double) settings.storedRatio(), 0.5);
+}
+
 TEST_F (EditorWindow, StoredRatioRoundTripsThroughTheSettingsFile)
 {
     for (auto ratio : { 0.3, 0.5, 0.8, 1.0 })
