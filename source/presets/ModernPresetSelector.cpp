@@ -155,7 +155,7 @@ void ModernPresetSelector::paint (juce::Graphics& g)
     g.fillRect (0, 0, w, h);
 
     g.setColour (juce::Colour (isHovered ? 0x80FFFFFF : 0x33FFFFFF));
-    g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, (float) juce::jmax (0, w - 1), (float) juce::jmax (0, h - 1)), 1.0f);
+    g.drawRect (getLocalBounds(), 1); // a one-pixel line centred on the half-pixel outline: crisp
 
     g.setFont (font);
     g.setColour (juce::Colour (0xE6FFFFFF));

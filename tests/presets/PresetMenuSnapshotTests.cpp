@@ -158,4 +158,8 @@ TEST (PresetMenuSnapshot, KeyColoursSitWhereTheyBelong)
 
     const auto selector = render (scene.selector);
     expectColourNear (selector, 5, 5, juce::Colour (0xFF1F1F1F));
+    expectColourNear (selector, 0, 25, juce::Colour (0xFF4C4C4C), 3); // quiet border
+
+    scene.selector.mouseEnter (mouseAt (scene.selector, 10, 10));
+    expectColourNear (render (scene.selector), 0, 25, juce::Colour (0xFF8F8F8F), 3); // brighter under the mouse
 }

@@ -109,6 +109,10 @@ TEST (PresetSelectorDesktop, OpeningPlacesTheMenuBelowAndOpensTheCurrentCategory
     EXPECT_EQ (f.subMenu().getSelectedIndex(), 1) << "the current preset is selected";
     EXPECT_EQ (f.desktopWindows(), 3);
 
+    f.selector->setPresetList (makeCategories (2), -1, "Other");
+    EXPECT_EQ (f.menu().getCategories().size(), 4u) << "an open menu keeps the list it was opened with";
+    EXPECT_EQ (f.selector->getText(), "Other");
+
     f.selector->hideMenu();
     f.expectClosed();
 }
