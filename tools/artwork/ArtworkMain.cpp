@@ -170,6 +170,12 @@ int main (int argc, char* argv[])
         const auto preview = assemble (images);
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
         writePng (preview, file);
+        // close-ups at twice the size, to judge the details
+        const juce::Rectangle<int> details[] = { { 0, 0, 625, 551 }, { 625, 0, 625, 551 }, { 0, 551, 625, 551 }, { 625, 551, 625, 551 } };
+        for (int i = 0; i < 4; ++i)
+            writePng (preview.getClippedImage (details[i]).rescaled (1250, 1102, juce::Graphics::highResamplingQuality),
+                      file.getSiblingFile (file.getFileNameWithoutExtension() + "-detail" + juce::String (i + 1) + ".png"));
+
         for (const double scale : { 0.55, 0.25 })
             writePng (preview.rescaled (juce::roundToInt (1250 * scale), juce::roundToInt (1102 * scale), juce::Graphics::highResamplingQuality),
                       file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (scale) + ".png"));

@@ -67,7 +67,7 @@ inline constexpr KnobGeometry bigKnob { 97.0f, 107.0f, 60.0f, -sweep, sweep, 59 
 inline constexpr KnobGeometry eqGainKnob { 52.5f, 51.5f, 31.0f, -sweep, sweep, 58 }; // frame 29 upright
 inline constexpr KnobGeometry widthKnob { 59.5f, 64.5f, 33.0f, -sweep, sweep, 59 };
 inline constexpr KnobGeometry frequencyKnob { 63.5f, 61.0f, 33.0f, -sweep, sweep, 59 };
-inline constexpr KnobGeometry midFrequencySelector { 66.5f, 68.0f, 26.0f, degrees (-90.0f), degrees (90.0f), 6 };
+inline constexpr KnobGeometry midFrequencySelector { 66.5f, 73.0f, 28.0f, degrees (-90.0f), degrees (90.0f), 6 };
 inline constexpr KnobGeometry smallKnob { 32.0f, 32.0f, 27.0f, -sweep, sweep, 58 };
 inline constexpr KnobGeometry trimKnob { 32.0f, 32.0f, 27.0f, -sweep, sweep, 64 };
 
@@ -75,7 +75,7 @@ inline constexpr KnobGeometry trimKnob { 32.0f, 32.0f, 27.0f, -sweep, sweep, 64 
 struct NeedleGeometry
 {
     float pivotX = 120.5f, pivotY = 162.0f;
-    float length = 146.0f;
+    float length = 136.0f;
     float startAngle = degrees (-48.0f), endAngle = degrees (48.0f);
     float shroudTop = 110.0f;
 

@@ -3,6 +3,7 @@
 
 #include "editor/EditorLayout.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sorvane::artwork
@@ -59,20 +60,42 @@ struct Mark
     juce::String text;
 };
 
-/** Ticks and numbers around a knob drawn from a strip with this geometry at this place. */
+/** The angle at which a knob shows a value at this place of its range: that of the
+    frame the look picks (rounded up), so a mark sits exactly under the pointer. */
+float shownAngle (const KnobGeometry& k, float position)
+{
+    const int frame = static_cast<int> (std::ceil (position * static_cast<float> (k.lastPosition) - 1.0e-4f));
+    return k.angleFor (juce::jlimit (0, k.lastPosition, frame));
+}
+
+/** Fine ticks along a knob's travel, and a major tick with a number at each mark. */
 void knobScale (juce::Graphics& g, Param p, const ImageSpec& spec, const KnobGeometry& k,
-                int ticks, int majorEvery, const std::vector<Mark>& marks)
+                int ticks, const std::vector<Mark>& marks)
 {
     const auto m = mappingFor (p, spec);
     const auto c = m.map (k.cx, k.cy);
     const float r = k.radius * m.scale();
 
-    paintTicks (g, c, r + 4.0f, r + 11.0f, k.startAngle, k.endAngle, ticks, majorEvery, 1.0f);
+    std::vector<float> majorAngles;
+    for (const auto& mark : marks)
+        majorAngles.push_back (shownAngle (k, mark.position));
+
+    // fine ticks, left out where a major tick stands close by
+    for (int i = 0; i < ticks; ++i)
+    {
+        const float a = k.startAngle + (k.endAngle - k.startAngle) * static_cast<float> (i) / static_cast<float> (ticks - 1);
+        const bool nearMajor = std::any_of (majorAngles.begin(), majorAngles.end(),
+                                            [a] (float major) { return std::abs (major - a) < degrees (4.0f); });
+        if (! nearMajor)
+            paintTicks (g, c, r + 4.0f, r + 11.0f, a, a, 1, 0, 1.0f);
+    }
+
     for (const auto& mark : marks)
     {
-        const float a = k.startAngle + mark.position * (k.endAngle - k.startAngle);
-        const float labelRadius = r + 13.0f + numberSize * 0.75f;
-        number (g, mark.text, polar (c, labelRadius, a));
+        const float a = shownAngle (k, mark.position);
+        g.setColour (colour::legend);
+        g.drawLine (juce::Line<float> (polar (c, r + 3.0f, a), polar (c, r + 11.0f, a)), 2.2f);
+        number (g, mark.text, polar (c, r + 13.0f + numberSize * 0.75f, a));
     }
 }
 
@@ -87,7 +110,7 @@ void steppedScale (juce::Graphics& g, Param p, const ImageSpec& spec, const Knob
 
     for (size_t i = 0; i < positions.size(); ++i)
     {
-        const float a = k.startAngle + positions[i] * (k.endAngle - k.startAngle);
+        const float a = shownAngle (k, positions[i]);
         g.setColour (colour::legend);
         g.drawLine (juce::Line<float> (polar (c, r + 4.0f, a), polar (c, r + 10.0f, a)), 2.2f);
         number (g, texts[static_cast<int> (i)], polar (c, r + labelGap, a), textSize);
@@ -197,10 +220,10 @@ void compressorSection (juce::Graphics& g)
         std::vector<Mark> marks;
         for (int i = 0; i <= 10; ++i)
             marks.push_back ({ static_cast<float> (i) / 10.0f, juce::String (i) });
-        knobScale (g, Param::driveKnob, bigKnobStrip, bigKnob, 21, 2, marks);
+        knobScale (g, Param::driveKnob, bigKnobStrip, bigKnob, 21, marks);
     }
     // output gain is linear from 0 to 2: marks at the gains of whole decibels
-    knobScale (g, Param::outPKnob, bigKnobStrip, bigKnob, 21, 5,
+    knobScale (g, Param::outPKnob, bigKnobStrip, bigKnob, 21,
                { { 0.0f, juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) }, { 0.1256f, "-12" }, { 0.2506f, "-6" },
                  { 0.354f, "-3" }, { 0.5f, "0" }, { 0.7062f, "+3" }, { 0.9976f, "+6" } });
 
@@ -318,7 +341,7 @@ void compressorSection (juce::Graphics& g)
 
 void equaliserSection (juce::Graphics& g)
 {
-    plate (g, { 30.0f, 628.0f, 1190.0f, 406.0f });
+    plate (g, { 30.0f, 628.0f, 1190.0f, 412.0f });
 
     const auto switchHeading = [&] (Param p, const char* text) { heading (g, text, centreAbove (p, 13.0f)); };
     switchHeading (Param::LPHPButton, "FILTERS");
@@ -332,9 +355,9 @@ void equaliserSection (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     for (const float x : { 246.0f, 446.0f, 806.0f, 994.0f })
     {
-        g.fillRect (x, 648.0f, 1.0f, 370.0f);
+        g.fillRect (x, 648.0f, 1.0f, 376.0f);
         g.setColour (juce::Colours::white.withAlpha (0.06f));
-        g.fillRect (x + 1.0f, 648.0f, 1.0f, 370.0f);
+        g.fillRect (x + 1.0f, 648.0f, 1.0f, 376.0f);
         g.setColour (juce::Colours::black.withAlpha (0.45f));
     }
 
@@ -347,21 +370,21 @@ void equaliserSection (juce::Graphics& g)
     }
 
     // filters
-    knobScale (g, Param::hpKnob, frequencyKnobStrip, frequencyKnob, 19, 6, { { 0.0f, "20" }, { 1.0f / 3.0f, "50" }, { 2.0f / 3.0f, "80" }, { 1.0f, "110" } });
-    knobScale (g, Param::lpKnob, frequencyKnobStrip, frequencyKnob, 19, 6, { { 0.0f, "8k" }, { 1.0f / 3.0f, "12k" }, { 2.0f / 3.0f, "16k" }, { 1.0f, "20k" } });
+    knobScale (g, Param::hpKnob, frequencyKnobStrip, frequencyKnob, 19, { { 0.0f, "20" }, { 1.0f / 3.0f, "50" }, { 2.0f / 3.0f, "80" }, { 1.0f, "110" } });
+    knobScale (g, Param::lpKnob, frequencyKnobStrip, frequencyKnob, 19, { { 0.0f, "8k" }, { 1.0f / 3.0f, "12k" }, { 2.0f / 3.0f, "16k" }, { 1.0f, "20k" } });
     name (g, "HPF", centreBelow (Param::hpKnob, 12.0f));
     name (g, "LPF", centreBelow (Param::lpKnob, 10.0f));
 
-    // shelves: three frequencies each (frames 0, 30 and 59)
-    const std::vector<float> threeSteps { 0.0f, 30.0f / 59.0f, 1.0f };
+    // shelves: three frequencies each
+    const std::vector<float> threeSteps { 0.0f, 0.5f, 1.0f };
     steppedScale (g, Param::LFFreqKnob, frequencyKnobStrip, frequencyKnob, threeSteps, { "50", "80", "160" }, 22.0f);
     steppedScale (g, Param::HFFreqKnob, frequencyKnobStrip, frequencyKnob, threeSteps, { "8k", "12k", "16k" }, 22.0f);
     name (g, "FREQ", centreBelow (Param::LFFreqKnob, 11.0f));
     name (g, "FREQ", centreBelow (Param::HFFreqKnob, 11.0f));
 
     const std::vector<Mark> shelfGain { { 0.0f, "-16" }, { 0.25f, "-8" }, { 0.5f, "0" }, { 0.75f, "+8" }, { 1.0f, "+16" } };
-    knobScale (g, Param::LFKnob, eqGainKnobStrip, eqGainKnob, 17, 4, shelfGain);
-    knobScale (g, Param::HFKnob, eqGainKnobStrip, eqGainKnob, 17, 4, shelfGain);
+    knobScale (g, Param::LFKnob, eqGainKnobStrip, eqGainKnob, 17, shelfGain);
+    knobScale (g, Param::HFKnob, eqGainKnobStrip, eqGainKnob, 17, shelfGain);
     name (g, "GAIN", centreBelow (Param::LFKnob, 9.0f));
     name (g, "GAIN", centreBelow (Param::HFKnob, 9.0f));
 
@@ -370,30 +393,30 @@ void equaliserSection (juce::Graphics& g)
     for (int i = 0; i < 7; ++i)
         sevenSteps.push_back (static_cast<float> (i) / 6.0f);
     steppedScale (g, Param::LMFreqKnob, midFrequencySelectorStrip, midFrequencySelector, sevenSteps,
-                  { "60", "110", "220", "330", "470", "560", "820" }, 32.0f, 13.5f);
+                  { "60", "110", "220", "330", "470", "560", "820" }, 35.0f, 13.5f);
     steppedScale (g, Param::HMFreqKnob, midFrequencySelectorStrip, midFrequencySelector, sevenSteps,
-                  { "1.2k", "2.7k", "3.3k", "4.7k", "5.6k", "6.8k", "8.2k" }, 32.0f, 13.5f);
+                  { "1.2k", "2.7k", "3.3k", "4.7k", "5.6k", "6.8k", "8.2k" }, 35.0f, 13.5f);
     name (g, "FREQ", centreBelow (Param::LMFreqKnob, 14.0f));
     name (g, "FREQ", centreBelow (Param::HMFreqKnob, 14.0f));
 
     const std::vector<Mark> midGain { { 0.0f, "-10" }, { 0.25f, "-5" }, { 0.5f, "0" }, { 0.75f, "+5" }, { 1.0f, "+10" } };
-    knobScale (g, Param::LMKnob, eqGainKnobStrip, eqGainKnob, 17, 4, midGain);
-    knobScale (g, Param::HMKnob, eqGainKnobStrip, eqGainKnob, 17, 4, midGain);
+    knobScale (g, Param::LMKnob, eqGainKnobStrip, eqGainKnob, 17, midGain);
+    knobScale (g, Param::HMKnob, eqGainKnobStrip, eqGainKnob, 17, midGain);
     name (g, "GAIN", centreBelow (Param::LMKnob, 14.0f));
     name (g, "GAIN", centreBelow (Param::HMKnob, 14.0f));
 
     // stereo width
     const std::vector<Mark> width { { 0.0f, "0" }, { 0.5f, "5" }, { 1.0f, "10" } };
-    knobScale (g, Param::expHKnob, widthKnobStrip, widthKnob, 11, 5, width);
-    knobScale (g, Param::expLKnob, widthKnobStrip, widthKnob, 11, 5, width);
+    knobScale (g, Param::expHKnob, widthKnobStrip, widthKnob, 11, width);
+    knobScale (g, Param::expLKnob, widthKnobStrip, widthKnob, 11, width);
     name (g, "HIGH", centreBelow (Param::expHKnob, 10.0f));
     name (g, "LOW", centreBelow (Param::expLKnob, 11.0f));
 }
 
 void footer (juce::Graphics& g)
 {
-    centredText (g, "ARDENVOLT", { 130.0f, 1068.0f }, titleFont (17.0f).withExtraKerningFactor (0.4f), colour::scale);
-    centredText (g, juce::String (juce::CharPointer_UTF8 ("SORVANE  \xc2\xb7  NEURAL COMPRESSOR CHANNEL STRIP")), { 1000.0f, 1068.0f },
+    centredText (g, "ARDENVOLT", { 130.0f, 1072.0f }, titleFont (17.0f).withExtraKerningFactor (0.4f), colour::scale);
+    centredText (g, juce::String (juce::CharPointer_UTF8 ("SORVANE  \xc2\xb7  NEURAL COMPRESSOR CHANNEL STRIP")), { 1000.0f, 1072.0f },
                  legendFont (14.0f).withExtraKerningFactor (0.2f), colour::scale);
 }
 } // namespace

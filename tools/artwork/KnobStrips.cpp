@@ -34,32 +34,21 @@ juce::Image knobStrip (const ImageSpec& spec, const KnobGeometry& k, juce::Colou
     });
 }
 
-/** A pointer ("chicken head") knob for stepped selectors. */
-void paintPointerKnob (juce::Graphics& g, juce::Point<float> c, float radius, float angle)
+/** A stepped selector: a machined knob with an arrow-shaped index on its skirt. */
+void paintSelectorKnob (juce::Graphics& g, juce::Point<float> c, float radius, float angle)
 {
-    const float finLength = radius * 1.42f;
-    juce::Path fin;
-    fin.startNewSubPath (polar (c, finLength, angle));
-    fin.cubicTo (polar (c, radius * 0.9f, angle + degrees (16.0f)), polar (c, radius * 0.9f, angle + degrees (70.0f)),
-                 polar (c, radius * 0.95f, angle + degrees (120.0f)));
-    fin.lineTo (polar (c, radius * 0.95f, angle - degrees (120.0f)));
-    fin.cubicTo (polar (c, radius * 0.9f, angle - degrees (70.0f)), polar (c, radius * 0.9f, angle - degrees (16.0f)),
-                 polar (c, finLength, angle));
-    fin.closeSubPath();
+    const float body = radius * 0.86f;
+    paintKnob (g, c, body, angle, juce::Colour (0xff2d2f34));
 
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillPath (fin, juce::AffineTransform::translation (2.0f, 4.0f));
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff45474d), c.x - radius, c.y - radius,
-                                             juce::Colour (0xff141517), c.x + radius, c.y + radius, false));
-    g.fillPath (fin);
-    g.setColour (juce::Colours::black);
-    g.strokePath (fin, juce::PathStrokeType (1.2f));
-
-    paintKnob (g, c, radius * 0.82f, angle, juce::Colour (0xff2d2f34));
-
-    // the pointer line continues to the fin's tip
+    juce::Path arrow;
+    arrow.startNewSubPath (polar (c, radius * 1.16f, angle));
+    arrow.lineTo (polar (c, body * 0.9f, angle + degrees (13.0f)));
+    arrow.lineTo (polar (c, body * 0.9f, angle - degrees (13.0f)));
+    arrow.closeSubPath();
+    g.setColour (juce::Colours::black.withAlpha (0.7f));
+    g.strokePath (arrow, juce::PathStrokeType (2.0f));
     g.setColour (colour::pointer);
-    g.drawLine (juce::Line<float> (polar (c, radius * 0.75f, angle), polar (c, finLength - 3.0f, angle)), 2.6f);
+    g.fillPath (arrow);
 }
 } // namespace
 
@@ -72,7 +61,7 @@ juce::Image paintMidFrequencySelectorStrip()
 {
     const auto& k = midFrequencySelector;
     return paintStrip (midFrequencySelectorStrip, [&] (juce::Graphics& g, int frame) {
-        paintPointerKnob (g, centreOf (k), k.radius, k.angleFor (frame));
+        paintSelectorKnob (g, centreOf (k), k.radius, k.angleFor (frame));
     });
 }
 
