@@ -57,14 +57,14 @@ ModernStyledDialog::ModernStyledDialog (const DialogConfig& dialogConfig)
             addAndMakeVisible (hintLabel);
         }
 
-        textInput.setText (config.initialText, false);
         textInput.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0A0A0A));
         textInput.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE0E0E0));
         textInput.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF2A2A2A));
         textInput.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xFF404040));
         textInput.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xFF404040));
         textInput.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-        textInput.setFont (juce::Font (15.0f));
+        textInput.setFont (juce::Font (15.0f)); // before the text: the font applies to text added later
+        textInput.setText (config.initialText, false);
         textInput.setTextToShowWhenEmpty (config.placeholderText, juce::Colour (0xFF505050));
         // Return and Escape go on to keyPressed below instead of stopping in the field.
         textInput.setEscapeAndReturnKeysConsumed (false);
