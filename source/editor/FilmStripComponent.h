@@ -11,7 +11,7 @@
     strip; never shows a frame above 60.
 */
 class FilmStripComponent : public juce::Component,
-                           private juce::Timer
+                           public juce::Timer
 {
 public:
     /** The atomic must outlive the component. */
@@ -23,6 +23,7 @@ public:
     bool setFilmStrip (juce::Image strip, std::size_t numFrames);
 
     void paint (juce::Graphics&) override;
+    void timerCallback() override;
 
     /** The frame a paint would draw now. */
     int currentFrame() const noexcept;
@@ -31,8 +32,6 @@ public:
     bool isRepainting() const noexcept { return isTimerRunning(); }
 
 private:
-    void timerCallback() override;
-
     std::atomic<float>& value;
     juce::Image image;
     std::size_t numFrames = 0;

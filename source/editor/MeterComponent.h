@@ -9,7 +9,7 @@
     about -3.2 dBFS or the rms above full scale.
 */
 class MeterComponent : public juce::Component,
-                       private juce::Timer
+                       public juce::Timer
 {
 public:
     /** The level must outlive the meter. */
@@ -17,6 +17,9 @@ public:
     ~MeterComponent() override;
 
     void resized() override;
+
+    /** Shows or hides the clip light for the current levels (the 16 ms tick). */
+    void timerCallback() override;
 
     /** Runs one clip-light check at once, as the timer does. */
     void updateClipLight() { timerCallback(); }
@@ -26,8 +29,6 @@ public:
     const FilmStripComponent& getRmsStrip() const noexcept { return rmsStrip; }
 
 private:
-    void timerCallback() override;
-
     GuipluginAudioProcessor::Level& level;
     juce::ImageComponent clipLight { "" };
     FilmStripComponent peakStrip;

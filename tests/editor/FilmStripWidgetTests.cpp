@@ -78,6 +78,7 @@ TEST (FilmStripWidget, StripOfNoFramesIsRefused)
 
     EXPECT_TRUE (strip.setFilmStrip (makeNumberedStrip (60), 60));
     EXPECT_TRUE (strip.isRepainting());
+    EXPECT_EQ (strip.getTimerInterval(), 33);
 }
 
 TEST (FilmStripWidget, OpacityAboveOneDrawsOpaque)
@@ -116,7 +117,7 @@ TEST (MeterWidget, ClipLightRule)
 
         level.peak = c.peak;
         level.rms = c.rms;
-        meter.updateClipLight();
+        meter.timerCallback();
         EXPECT_EQ (meter.isClipLightShown(), c.lit) << "peak " << c.peak << " rms " << c.rms;
     }
 }
@@ -126,6 +127,11 @@ TEST (MeterWidget, StripsFollowPeakAndRms)
     GuipluginAudioProcessor::Level level;
     MeterComponent meter (level);
     meter.setSize (29, 300);
+
+    EXPECT_EQ (meter.getTimerInterval(), 16);
+    EXPECT_EQ (meter.getPeakStrip().getTimerInterval(), 33);
+    EXPECT_EQ (meter.getRmsStrip().getTimerInterval(), 33);
+    EXPECT_TRUE (meter.getPeakStrip().hasFilmStrip());
 
     level.peak = 0.2f;
     level.rms = 0.9f;
