@@ -228,8 +228,7 @@ TEST_F (EditorControls, NeedleAndMetersShowTheProcessorsValues)
     auto& meterRight = dynamic_cast<MeterComponent&> (*editor.getChildren()[23]);
     host.processor->levelLeft.peak = 0.9f;
     host.processor->levelRight.peak = 0.1f;
-    meterLeft.updateClipLight();
-    meterRight.updateClipLight();
+    pumpMessages (100); // the meters' 16 ms timers decide
     EXPECT_TRUE (meterLeft.isClipLightShown());
     EXPECT_FALSE (meterRight.isClipLightShown());
 }
