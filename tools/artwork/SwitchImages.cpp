@@ -27,12 +27,12 @@ juce::Image paintTwoStates (const ImageSpec& spec, PaintState&& paintState)
 }
 
 /** A vertical bat toggle, lever up when on, with a status LED beside it. */
-juce::Image verticalToggle (const ImageSpec& spec)
+juce::Image verticalToggle (const ImageSpec& spec, float nutRadius, float leverLength, float ledRadius)
 {
-    return paintTwoStates (spec, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on) {
-        const auto c = area.getCentre();
-        paintBatToggle (g, c, 13.0f, 34.0f, on ? degrees (-8.0f) : degrees (188.0f));
-        paintLed (g, { area.getRight() - 17.0f, area.getY() + 16.0f }, 6.0f, on);
+    return paintTwoStates (spec, [=] (juce::Graphics& g, juce::Rectangle<float> area, bool on) {
+        const auto c = area.getCentre().translated (0.0f, on ? 4.0f : -4.0f);
+        paintBatToggle (g, c, nutRadius, leverLength, on ? degrees (-8.0f) : degrees (188.0f));
+        paintLed (g, { area.getRight() - ledRadius - 11.0f, area.getY() + ledRadius + 10.0f }, ledRadius, on);
     });
 }
 } // namespace
@@ -115,8 +115,9 @@ juce::Image paintBandSwitch()
     });
 }
 
-juce::Image paintCompressorSwitch() { return verticalToggle (compressorSwitchImage); }
-juce::Image paintSmallSwitch() { return verticalToggle (smallSwitchImage); }
+juce::Image paintCompressorSwitch() { return verticalToggle (compressorSwitchImage, 14.0f, 34.0f, 6.0f); }
+// drawn at two thirds of its size, so everything is larger
+juce::Image paintSmallSwitch() { return verticalToggle (smallSwitchImage, 18.0f, 36.0f, 8.5f); }
 
 juce::Image paintPowerSwitch()
 {
