@@ -152,3 +152,23 @@ TEST (FilmStripLook, FrameRowsFollowTheStripHeight)
     for (int y = 0; y < out.getHeight(); ++y)
         EXPECT_EQ (out.getPixelAt (3, y).getRed(), 3) << "row " << y;
 }
+
+TEST (FilmStripLook, OnlyTheSmallRingsWashUnderThePointer)
+{
+    const auto strip = makeNumberedStrip (130);
+    struct Case { std::unique_ptr<FilmStripLookAndFeel> look; bool washes; };
+    Case cases[] = {
+        { std::make_unique<CustomLookAndFeelA> (strip), false },  { std::make_unique<CustomLookAndFeelB> (strip), false },
+        { std::make_unique<CustomLookAndFeelC> (strip), false },  { std::make_unique<CustomLookAndFeelD> (strip), false },
+        { std::make_unique<CustomLookAndFeelE> (strip), false },  { std::make_unique<CustomLookAndFeelF> (strip), false },
+        { std::make_unique<CustomLookAndFeelKn> (strip), true },  { std::make_unique<CustomLookAndFeelBI> (strip), true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.look->getRule().hoverWash, c.washes);
+
+    // with no pointer over the knob, even the washing looks draw the bare frame
+    juce::Slider slider;
+    slider.setRange (-12.0, 12.0, 0.1);
+    slider.setValue (12.0, juce::dontSendNotification);
+    EXPECT_EQ (paintedFrame (*cases[7].look, slider), 128);
+}
