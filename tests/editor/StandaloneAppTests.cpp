@@ -35,7 +35,7 @@ juce::File standaloneApp()
 /** The geometry of the first viewable top-level window titled "Sorvane", empty when there is none. */
 juce::Rectangle<int> sorvaneWindow()
 {
-    for (const auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-root", "-children" })))
+    for (const auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-root", "-tree" })))
     {
         if (! line.contains ("\"Sorvane\""))
             continue;
