@@ -27,7 +27,7 @@ struct Checkpoint
     double trainSeconds = 0.0;
     int rounds = 0;
     Metrics lastMetrics;
-    bool evaluated = false;
+    bool evaluated = false; // lastMetrics were measured on exactly these weights
 };
 
 std::string checkpointPath (const std::string& folder, int slot);

@@ -15,6 +15,7 @@ constexpr double twoPi = 6.283185307179586;
 constexpr double probeFrequency = 1000.0;
 constexpr double staticSeconds = 2.0;
 constexpr double quietDb = -40.0;
+constexpr double burstFrequency = 3000.0; // short window for the 0.5 ms attack
 constexpr double burstStart = 0.5, burstEnd = 1.5, burstTotal = 4.0;
 
 double evaluationRate (int slot)
@@ -44,17 +45,15 @@ Eigen::MatrixXf runReference (int slot, double fs, const Eigen::MatrixXf& x)
     return y;
 }
 
-// Time from `start` until the sample-wise gain (where the sine is near its peak)
-// has covered 63% of the way from `from` dB to `to` dB.
-double crossingMs (const Eigen::VectorXf& in, const Eigen::VectorXf& out, const std::vector<float>& amplitude, int start,
-                   int end, double from, double to, double fs)
+// Time from `start` until the gain, measured over a sliding window of one probe
+// period ending at each sample, has covered 63% of the way from `from` dB to `to` dB.
+double crossingMs (const Eigen::VectorXf& in, const Eigen::VectorXf& out, int start, int end, double from, double to, double fs)
 {
     const double level = from + (to - from) * (1.0 - std::exp (-1.0));
-    for (int k = start; k < end; ++k)
+    const int window = std::max (2, static_cast<int> (std::lround (fs / burstFrequency)));
+    for (int k = start + window; k < end; ++k)
     {
-        if (std::abs (in[k]) < 0.7f * amplitude[static_cast<size_t> (k)])
-            continue;
-        const double g = 20.0 * std::log10 (std::max (1e-9, static_cast<double> (out[k] / in[k])));
+        const double g = steadyGainDb (in.data(), out.data(), k - window, k);
         if ((to < from && g <= level) || (to > from && g >= level))
             return 1000.0 * (k - start) / fs;
     }
@@ -66,13 +65,13 @@ struct BurstTimes
     double attackMs, releaseMs;
 };
 
-BurstTimes burstTimes (const Eigen::VectorXf& in, const Eigen::VectorXf& out, const std::vector<float>& amplitude, double fs)
+BurstTimes burstTimes (const Eigen::VectorXf& in, const Eigen::VectorXf& out, double fs)
 {
     const int s0 = static_cast<int> (burstStart * fs), s1 = static_cast<int> (burstEnd * fs), n = static_cast<int> (in.size());
     const double before = steadyGainDb (in.data(), out.data(), s0 - static_cast<int> (0.2 * fs), s0);
     const double compressed = steadyGainDb (in.data(), out.data(), s1 - static_cast<int> (0.1 * fs), s1);
     const double after = steadyGainDb (in.data(), out.data(), n - static_cast<int> (0.3 * fs), n);
-    return { crossingMs (in, out, amplitude, s0, s1, before, compressed, fs), crossingMs (in, out, amplitude, s1, n, compressed, after, fs) };
+    return { crossingMs (in, out, s0, s1, before, compressed, fs), crossingMs (in, out, s1, n, compressed, after, fs) };
 }
 } // namespace
 
@@ -135,17 +134,15 @@ Metrics evaluate (int slot, const LstmParameters& params)
     {
         const int n = static_cast<int> (burstTotal * fs);
         Eigen::MatrixXf x (n, 1);
-        std::vector<float> amplitude (static_cast<size_t> (n));
         for (int k = 0; k < n; ++k)
         {
             const double t = k / fs;
             const double a = (t >= burstStart && t < burstEnd) ? 1.0 : std::pow (10.0, quietDb / 20.0);
-            amplitude[static_cast<size_t> (k)] = static_cast<float> (a);
-            x (k, 0) = static_cast<float> (a * std::sin (w * k));
+            x (k, 0) = static_cast<float> (a * std::sin (twoPi * burstFrequency * k / fs));
         }
         const Eigen::MatrixXf y = runModel (params, x), r = runReference (slot, fs, x);
-        const BurstTimes model = burstTimes (x.col (0), y.col (0), amplitude, fs);
-        const BurstTimes ref = burstTimes (x.col (0), r.col (0), amplitude, fs);
+        const BurstTimes model = burstTimes (x.col (0), y.col (0), fs);
+        const BurstTimes ref = burstTimes (x.col (0), r.col (0), fs);
         m.attackMs = model.attackMs;
         m.releaseMs = model.releaseMs;
         m.refAttackMs = ref.attackMs;

@@ -4,9 +4,12 @@
 #include "checkpoint.h"
 #include "evaluation.h"
 #include "model_json.h"
+#include "random.h"
+#include "slot_list.h"
 #include "slot_table.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -22,8 +25,10 @@ struct Options
     std::string folder = SORVANE_CHECKPOINT_DIR;
     std::string models = SORVANE_MODELS_DIR;
     std::string table = SORVANE_TABLE_PATH;
+    std::string fixture = SORVANE_FIXTURE_PATH;
     int threads = 1;
     bool evaluateModels = true;
+    std::vector<int> printOnly; // evaluate these slots' checkpoints, print, write nothing
 };
 
 Options parse (int argc, char** argv)
@@ -43,13 +48,19 @@ Options parse (int argc, char** argv)
             o.models = value();
         else if (a == "--table")
             o.table = value();
+        else if (a == "--fixture")
+            o.fixture = value();
         else if (a == "--threads")
             o.threads = std::max (1, std::stoi (value()));
+        else if (a == "--print")
+            o.printOnly = parseSlotList (value());
         else if (a == "--no-eval")
             o.evaluateModels = false;
         else
             throw std::invalid_argument ("unknown option " + a
-                                         + "\nusage: sorvane_export [--threads N] [--no-eval] [--checkpoints DIR] [--models DIR] [--table FILE]");
+                                         + "\nusage: sorvane_export [--threads N] [--no-eval] [--checkpoints DIR] [--models DIR] [--table FILE]"
+                                           " [--print SLOTS]"
+                                           " [--fixture FILE]");
     }
     return o;
 }
@@ -81,6 +92,45 @@ std::string misses (const Metrics& m)
     if (! timeWithinFactor (m.releaseMs, m.refReleaseMs))
         add (fmt ("release x%.2f%.0s", m.releaseMs / m.refReleaseMs, 0));
     return s.empty() ? "pass" : s;
+}
+
+// The trainer's own forward pass of a few exported models on a fixed probe, so
+// the plug-in's tests can check that its runtime computes the same thing.
+void writeForwardFixture (const Options& o, const std::vector<LstmParameters>& weights)
+{
+    constexpr int slots[] = { 0, 27, 59 };
+    constexpr int length = 3000;
+    std::vector<float> probe (length);
+    Random r (4242);
+    for (int k = 0; k < length; ++k)
+    {
+        const double level = k < 1000 ? 0.01 : k < 2000 ? 0.7 : 0.1;
+        probe[static_cast<size_t> (k)] = static_cast<float> (level * (0.8 * std::sin (0.13 * k) + 0.2 * r.noise()));
+    }
+    std::string t = "// Written by sorvane_export together with resources/models: the training tool's\n"
+                    "// forward pass of some exported models on a fixed probe.\n#pragma once\n\n"
+                    "namespace sorvane::test::trained\n{\nconstexpr int probeLength = "
+                    + std::to_string (length) + ";\nconstexpr int slots[] = { 0, 27, 59 };\n\n";
+    const auto array = [&t] (const std::string& name, const float* v) {
+        t += "constexpr float " + name + "[probeLength] = {";
+        for (int k = 0; k < length; ++k)
+            t += (k % 8 == 0 ? "\n    " : " ") + shortestDecimal (v[k]) + "f,";
+        t += "\n};\n\n";
+    };
+    array ("probe", probe.data());
+    std::string outputs = "constexpr const float* outputs[] = { ";
+    for (int slot : slots)
+    {
+        LstmSegment seg (length, 1);
+        LstmState state (1);
+        Eigen::MatrixXf x = Eigen::Map<const Eigen::MatrixXf> (probe.data(), length, 1), y;
+        seg.forward (weights[static_cast<size_t> (slot)], x, state, y);
+        const std::string name = "output" + std::to_string (slot);
+        array (name, y.data());
+        outputs += name + ", ";
+    }
+    t += outputs + "};\n} // namespace sorvane::test::trained\n";
+    writeFileAtomically (o.fixture, t);
 }
 
 void writeTable (const Options& o, const std::vector<SlotResult>& results)
@@ -127,8 +177,21 @@ int main (int argc, char** argv)
     try
     {
         const Options o = parse (argc, argv);
+        for (int slot : o.printOnly)
+        {
+            const auto c = loadCheckpoint (o.folder, slot);
+            if (! c)
+                continue;
+            const Metrics m = evaluate (slot, c->params);
+            std::printf ("slot %02d (%.0f min): ESR %.4f LB %.4f static %.2f/%.2f dB attack %.2f/%.2f ms release %.1f/%.1f ms: %s\n", slot,
+                         c->trainSeconds / 60.0, m.esr, m.lbEsr, m.staticMeanDb, m.staticWorstDb, m.attackMs, m.refAttackMs, m.releaseMs,
+                         m.refReleaseMs, misses (m).c_str());
+        }
+        if (! o.printOnly.empty())
+            return 0;
         std::vector<SlotResult> results (numSlots);
         std::vector<LstmParameters> weights (numSlots);
+        std::vector<bool> stored (numSlots, false);
         for (int slot = 0; slot < numSlots; ++slot)
         {
             for (int s = slot; s >= 0; s = parentSlot (s))
@@ -137,6 +200,12 @@ int main (int argc, char** argv)
                     weights[static_cast<size_t> (slot)] = c->params;
                     results[static_cast<size_t> (slot)].source = s;
                     results[static_cast<size_t> (slot)].trainMinutes = s == slot ? c->trainSeconds / 60.0 : 0.0;
+                    // A round's closing evaluation belongs to exactly these weights: no need to repeat it.
+                    if (s == slot && c->evaluated)
+                    {
+                        results[static_cast<size_t> (slot)].metrics = c->lastMetrics;
+                        stored[static_cast<size_t> (slot)] = true;
+                    }
                     break;
                 }
             char name[64];
@@ -144,6 +213,7 @@ int main (int argc, char** argv)
             writeFileAtomically (o.models + name, modelJson (weights[static_cast<size_t> (slot)]));
         }
         std::printf ("wrote 60 model files to %s\n", o.models.c_str());
+        writeForwardFixture (o, weights);
 
         if (o.evaluateModels)
         {
@@ -152,7 +222,8 @@ int main (int argc, char** argv)
             for (int t = 0; t < o.threads; ++t)
                 workers.emplace_back ([&] {
                     for (int slot = next++; slot < numSlots; slot = next++)
-                        results[static_cast<size_t> (slot)].metrics = evaluate (slot, weights[static_cast<size_t> (slot)]);
+                        if (! stored[static_cast<size_t> (slot)])
+                            results[static_cast<size_t> (slot)].metrics = evaluate (slot, weights[static_cast<size_t> (slot)]);
                 });
             for (auto& w : workers)
                 w.join();

@@ -17,6 +17,18 @@ void LstmParameters::initialise (std::uint64_t seed, float forgetBias)
     bLin() = 0.0f;
 }
 
+void LstmParameters::initialiseChrono (std::uint64_t seed, double maxMemorySamples)
+{
+    initialise (seed, 0.0f);
+    Random r (seed ^ 0xC4A0ull);
+    for (int u = 0; u < hiddenSize; ++u)
+    {
+        const double forget = std::log (r.logUniform (2.0, maxMemorySamples));
+        bias()[hiddenSize + u] = static_cast<float> (forget);
+        bias()[u] = static_cast<float> (-forget);
+    }
+}
+
 LstmSegment::LstmSegment (int stepsIn, int batchIn)
     : steps (stepsIn), batch (batchIn), z (gateRows, batchIn), gates (gateRows, batchIn * stepsIn),
       cells (hiddenSize, batchIn * (stepsIn + 1)), hidden (hiddenSize, batchIn * (stepsIn + 1)),

@@ -40,6 +40,11 @@ struct LstmParameters
     // starts near "pass the input through".
     void initialise (std::uint64_t seed, float forgetBias);
 
+    // The same, but with forget-gate biases spread over time scales from 2 to
+    // `maxMemorySamples` ("chrono" initialisation: b_f = log(u), b_i = -b_f,
+    // u log-uniform), so some cells can hold a one-second release from the start.
+    void initialiseChrono (std::uint64_t seed, double maxMemorySamples);
+
     Eigen::VectorXf values;
 };
 

@@ -43,6 +43,7 @@ struct Options
     double parentMinSeconds = 600.0;
     long long roundSteps = 0;
     int maxRounds = 0; // 0 = no limit
+    bool chronoInit = false;
     std::string folder = SORVANE_CHECKPOINT_DIR;
 };
 
@@ -69,6 +70,8 @@ Options parse (int argc, char** argv)
             o.parentMinSeconds = std::stod (value());
         else if (a == "--checkpoints")
             o.folder = value();
+        else if (a == "--chrono-init")
+            o.chronoInit = true;
         else if (a == "--max-rounds")
             o.maxRounds = std::stoi (value());
         else if (a == "--round-steps")
@@ -76,7 +79,7 @@ Options parse (int argc, char** argv)
         else
             throw std::invalid_argument ("unknown option " + a
                                          + "\nusage: sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
-                                           " [--round-steps N] [--max-rounds N]"
+                                           " [--round-steps N] [--max-rounds N] [--chrono-init]"
                                            " [--parent-min-seconds S] [--checkpoints DIR]");
     }
     return o;
@@ -107,7 +110,8 @@ public:
             auto own = loadCheckpoint (options.folder, slot);
             if (own && own->evaluated && passes (own->lastMetrics))
                 continue;
-            double seconds = own ? own->trainSeconds : 0.0;
+            // Slots trained from scratch carry their whole subtree: they get three times the share.
+            double seconds = (own ? own->trainSeconds : 0.0) / (parentSlot (slot) < 0 ? 3.0 : 1.0);
             std::optional<Checkpoint> parent;
             if (! own)
             {
@@ -121,7 +125,9 @@ public:
                         waiting = true;
                         continue;
                     }
-                    if (parent && parentRequested && parent->trainSeconds < options.parentMinSeconds
+                    // Other rate families copy a 44.1 kHz model once it has trained twice as long.
+                    const double needed = options.parentMinSeconds * (settingForSlot (slot).family == RateFamily::rate44k ? 1.0 : 2.0);
+                    if (parent && parentRequested && parent->trainSeconds < needed
                         && ! (parent->evaluated && passes (parent->lastMetrics)))
                     {
                         waiting = true;
@@ -184,6 +190,7 @@ int main (int argc, char** argv)
         const Options options = parse (argc, argv);
         Scheduler scheduler (options);
         scheduler.config.maxStepsPerRound = options.roundSteps;
+        scheduler.config.chronoInit = options.chronoInit;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (options.hours * 3600.0);
         std::atomic<int> roundsStarted { 0 };
         std::vector<std::thread> workers;

@@ -50,6 +50,9 @@ Checkpoint startCheckpoint (int slot, const Checkpoint* parent, const TrainingCo
         c.params = parent->params;
         c.initialisedFrom = parent->slot;
     }
+    else if (config.chronoInit)
+        c.params.initialiseChrono (config.initSeed + static_cast<std::uint64_t> (slot),
+                                   config.chronoMaxSeconds * familyRate (settingForSlot (slot).family, 0));
     else
         c.params.initialise (config.initSeed + static_cast<std::uint64_t> (slot), config.forgetBias);
     return c;
@@ -99,6 +102,7 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
             if (secondsSince (lastSave) > config.checkpointEverySeconds)
             {
                 c.trainSeconds = trainedBefore + secondsSince (start);
+                c.evaluated = false;
                 saveCheckpoint (folder, c);
                 lastSave = Clock::now();
                 char line[200];

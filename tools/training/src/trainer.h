@@ -18,6 +18,8 @@ struct TrainingConfig
     double minLearningRateFactor = 0.05;
     float clipNorm = 1.0f;
     float forgetBias = 2.0f;
+    bool chronoInit = false;
+    double chronoMaxSeconds = 1.0;
     std::uint64_t initSeed = 20261213;
     double checkpointEverySeconds = 90.0;
     std::int64_t maxStepsPerRound = 0; // 0 = limited by time only (a fixed count makes runs comparable)
