@@ -284,8 +284,9 @@ void compressorSection (juce::Graphics& g)
     name (g, "RATIO", centreAbove (Param::TYPEButton, 14.0f));
     {
         const auto m = mappingFor (Param::TYPEButton, wideSwitchImage);
-        number (g, "LIMIT", m.map (19.0f, 46.5f), 15.5f);
-        number (g, "COMP", m.map (137.0f, 46.5f), 15.5f);
+        // on (lever right) selects the limiting models
+        number (g, "COMP", m.map (19.0f, 46.5f), 15.5f);
+        number (g, "LIMIT", m.map (137.0f, 46.5f), 15.5f);
     }
     name (g, "RECOVERY", centreAbove (Param::driveTypeKnob, 14.0f));
     {
