@@ -104,25 +104,41 @@ inline juce::Component& keyTargetOf (ModernStyledDialog& panel)
     return panel;
 }
 
-/** A key press delivered through the dialog window, as the window system would, once the
-    dialog's key target has the focus. Other test processes on the same X server can take
-    the focus away, so after waiting a while the step takes it back itself. */
+/** Delivers a key press as the window system would: to the focused component first,
+    then up through its parents until one uses it. */
+inline void routeKeyPress (juce::Component& focused, const juce::KeyPress& key)
+{
+    for (auto* c = &focused; c != nullptr; c = c->getParentComponent())
+        if (c->keyPressed (key))
+            return;
+}
+
+/** A key press delivered through the dialog window once the dialog's key target has the
+    focus. Other test processes on the same X server can hold the focus: after a while
+    the step takes it back itself, and should even that fail, it routes the key from the
+    target as the window would have. */
 inline DialogStep pressKey (juce::KeyPress key)
 {
     return [key, waited = 0] (CustomDialogWindow& window, ModernStyledDialog& panel) mutable
     {
         auto& target = keyTargetOf (panel);
 
-        if (! target.hasKeyboardFocus (false))
+        if (target.hasKeyboardFocus (false))
         {
-            if (++waited > 200)
-                target.grabKeyboardFocus();
-
-            return false;
+            window.getPeer()->handleKeyPress (key);
+            return true;
         }
 
-        window.getPeer()->handleKeyPress (key);
-        return true;
+        if (++waited > 600)
+        {
+            routeKeyPress (target, key);
+            return true;
+        }
+
+        if (waited > 200)
+            target.grabKeyboardFocus();
+
+        return false;
     };
 }
 

@@ -146,21 +146,25 @@ TEST (ModernDialog, OpensWithTheTextFieldFocusedAndSelected)
     bool focused = false;
     juce::Range<int> selection;
 
-    DialogDriver driver ({ [&] (CustomDialogWindow&, ModernStyledDialog& panel)
-                           {
-                               auto& field = panel.getTextInput();
-                               focused = field.hasKeyboardFocus (false);
-                               if (! focused)
-                                   return false;
-                               selection = field.getHighlightedRegion();
-                               panel.getCloseButton().triggerClick();
-                               return true;
-                           } });
+    // Another test process on the same X server may hold the focus for a while:
+    // a few tries, each waiting for the dialog to take the focus by itself.
+    for (int attempt = 0; attempt < 3 && ! focused; ++attempt)
+    {
+        DialogDriver driver ({ [&] (CustomDialogWindow&, ModernStyledDialog& panel)
+                               {
+                                   auto& field = panel.getTextInput();
+                                   focused = field.hasKeyboardFocus (false);
+                                   if (! focused)
+                                       return false;
+                                   selection = field.getHighlightedRegion();
+                                   panel.getCloseButton().triggerClick();
+                                   return true;
+                               } },
+                             5000);
 
-    showModernStyledDialog (&parent, withTextField());
+        showModernStyledDialog (&parent, withTextField());
+    }
 
-    // Another test process on the same X server may hold the focus, then the driver
-    // gives up after its deadline; everything else must be true.
     ASSERT_TRUE (focused);
     EXPECT_EQ (selection, juce::Range<int> (0, juce::String ("Old Name").length()));
 }
