@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 
 #include <string_view>
+#include <utility>
 
 #ifndef SORVANE_WEBSITE
  #error "SORVANE_WEBSITE (the maker's product page) must be set by the build"

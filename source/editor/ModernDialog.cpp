@@ -2,6 +2,8 @@
 
 #include "ModernStyledDialog.h"
 
+#include <utility>
+
 namespace
 {
 DialogRunner& installedRunner()
