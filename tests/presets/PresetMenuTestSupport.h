@@ -1,12 +1,13 @@
 #pragma once
 
+#include "editor/DialogTestSupport.h"
 #include "presets/DesktopMouse.h"
 #include "presets/PresetCategory.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,19 +80,11 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     return d;
 }
 
-/** Runs the message loop until `done` holds; false when it never did within the
-    (generous) bound, so a slow machine only makes a test slower, never flaky. */
-template <typename Condition>
-bool dispatchUntil (Condition done, int boundMs = 20000)
+/** Runs the message loop until `done` holds, within a bound generous enough that a
+    loaded machine only makes a test slower, never flaky. */
+inline bool dispatchUntil (const std::function<bool()>& done)
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() - start > (juce::uint32) boundMs)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
+    return uitest::dispatchUntil (done, 20000);
 }
 
 /** Runs every step posted so far: posted steps run in posting order. */
@@ -100,13 +93,6 @@ inline bool runPostedSteps()
     auto ran = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([ran] { *ran = true; });
     return dispatchUntil ([ran] { return *ran; });
-}
-
-inline bool hasDisplay()
-{
-    const auto* display = std::getenv ("DISPLAY");
-    return display != nullptr && *display != 0
-           && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
 /** Where rendered images go for people to look at. */
@@ -121,5 +107,3 @@ inline juce::File testOutputFolder()
 }
 } // namespace sorvane::test
 
-#define SORVANE_SKIP_WITHOUT_DISPLAY() \
-    if (! sorvane::test::hasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)"

@@ -79,7 +79,7 @@ struct DesktopFixture
 
 TEST (PresetSelectorDesktop, OpeningPlacesTheMenuBelowAndOpensTheCurrentCategory)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
     DesktopFixture f;
     f.selector->showMenu();
 
@@ -119,7 +119,7 @@ TEST (PresetSelectorDesktop, OpeningPlacesTheMenuBelowAndOpensTheCurrentCategory
 
 TEST (PresetSelectorDesktop, UnknownCurrentPresetOpensNoPresetsAndSelectsTheFirstCategory)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
     DesktopFixture f (-1);
     f.open (false);
     ASSERT_TRUE (runPostedSteps());
@@ -135,7 +135,7 @@ TEST (PresetSelectorDesktop, UnknownCurrentPresetOpensNoPresetsAndSelectsTheFirs
 
 TEST (PresetSelectorDesktop, EveryClosePathEndsWithNothingLeftOnTheDesktop)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
 
     struct Case
     {
@@ -201,7 +201,7 @@ TEST (PresetSelectorDesktop, EveryClosePathEndsWithNothingLeftOnTheDesktop)
 
 TEST (PresetSelectorDesktop, OnlyAFreshPressOutsideCloses)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
     DesktopFixture f;
 
     // The press that opened the menu is still held, over the selector.
@@ -235,7 +235,7 @@ TEST (PresetSelectorDesktop, OnlyAFreshPressOutsideCloses)
 
 TEST (PresetSelectorDesktop, AMenuOpenedNearTheScreenEdgeIsNotMoved)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
     DesktopFixture f;
     const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
     f.editor->setTopLeftPosition (200, screen.getBottom() - 120);
@@ -247,7 +247,7 @@ TEST (PresetSelectorDesktop, AMenuOpenedNearTheScreenEdgeIsNotMoved)
 
 TEST (PresetSelectorDesktop, DesktopMouseReadsThePointerWithNoButtonHeld)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
     const auto mouse = readDesktopMouse();
     EXPECT_EQ (mouse.position, juce::Desktop::getMousePosition());
     EXPECT_FALSE (mouse.buttonDown) << "nothing presses a button on the test server";
@@ -256,7 +256,7 @@ TEST (PresetSelectorDesktop, DesktopMouseReadsThePointerWithNoButtonHeld)
 // Closing the editor while the menu's deferred steps are queued, or from inside a pick.
 TEST (PresetSelectorLifetime, DestroyedWithOpeningStepsPending)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
     DesktopFixture f;
     f.selector->showMenu();
     f.selector.reset();
@@ -268,7 +268,7 @@ TEST (PresetSelectorLifetime, DestroyedWithOpeningStepsPending)
 
 TEST (PresetSelectorLifetime, DestroyedWithAPickPending)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
     DesktopFixture f;
     f.open();
     f.subMenu().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -281,7 +281,7 @@ TEST (PresetSelectorLifetime, DestroyedWithAPickPending)
 
 TEST (PresetSelectorLifetime, PickThatClosesTheEditor)
 {
-    SORVANE_SKIP_WITHOUT_DISPLAY();
+    SKIP_WITHOUT_DISPLAY();
 
     for (const auto byKey : { false, true })
     {
