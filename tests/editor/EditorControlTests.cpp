@@ -38,6 +38,16 @@ protected:
         toggle = editor->getToggle (GetParam());
     }
 
+    void TearDown() override
+    {
+        // A released pop-up knob leaves its bubble removal pending: let it run.
+        if (dynamic_cast<FadeinPopupSlider*> (knob) != nullptr)
+        {
+            host.close();
+            pumpMessages (FadeinPopupSlider::removalDelayMs + 50);
+        }
+    }
+
     float valueOf (juce::RangedAudioParameter& p) const { return p.convertFrom0to1 (p.getValue()); }
 
     GuipluginAudioProcessorEditor* editor = nullptr;
