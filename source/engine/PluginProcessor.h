@@ -1,6 +1,10 @@
 #pragma once
 
 #include "../model/RTNeuralLSTM.h"
+#include "AudioThreadGuard.h"
+#include "BlockParameters.h"
+#include "ChainFilters.h"
+#include "LevelDetectors.h"
 #include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -86,13 +90,80 @@ public:
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::unique_ptr<ProcessorPresetManager> presetManager;
 
+    std::unique_ptr<PeakEnvelopeFollower> peakFollowerLeft;
+    std::unique_ptr<PeakEnvelopeFollower> peakFollowerRight;
+    RMSLevelDetector rmsDetectorLeft;
+    RMSLevelDetector rmsDetectorRight;
+
     std::array<RT_LSTM*, 2> activeModels { nullptr, nullptr };
     std::array<RT_LSTM*, 2> selectedModels { nullptr, nullptr };
 
+    using StereoIir = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    StereoIir postModelHighPass;
+    StereoIir postModelLowPass;
+
+    juce::dsp::Gain<float> driveGain;
+    juce::dsp::Gain<float> inputTrimGain;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> modelOversampler;
+    std::unique_ptr<juce::dsp::Oversampling<float>> dryOversampler;
+
     bool isPrepared = false;
+
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> receivedBlockCopy;
+
+    juce::SmoothedValue<float> needleRestRamp;
+    float needleExponent = 2.0f;
+    float highRateMakeupOffsetDb = 0.0f;
+
+    // Model switch (crossfade from the last countdown-6 block, fades, warm-up).
+    juce::AudioBuffer<float> oldModelSnapshot;
+    bool crossfadeActive = false;
+    int crossfadePosition = 0;
+    static constexpr int kWarmupLength = 128;
+    std::array<std::array<float, kWarmupLength>, 2> warmupBuffer {};
+    sorvane::BiquadCoefficients highPassNormal {};
+    sorvane::BiquadCoefficients highPassAtSwitch {};
+
+    RunningRmsWindow modelInputWindow;
+    RunningRmsWindow modelOutputWindow;
+    float needleSmoothing = 0.9f;
+
+    // What the last preparation accepted; a block never works beyond these.
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+    int preparedChannels = 0;
+    int lastPreRollBlocks = 0;
 
     std::array<std::atomic<float>*, sorvane::kNumParameters> rawParameters {};
 
+    //==============================================================================
+    // Stages of the block; public so tests can drive them one by one. Audio thread only.
+
+    /** Steps 4-16 on one piece of at most preparedBlockSize samples. */
+    void processPiece (juce::AudioBuffer<float>& buffer);
+    void runPowerOffPath() noexcept;
+    void runCompressorStage (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
+    void updateNeedle() noexcept;
+
+    /** Slot rule with the current settings at the prepared rate; makes the models active at once. */
+    void selectModelsImmediately();
+    void checkModelReselection (const sorvane::BlockParameters& params) noexcept;
+    void applyModelSwitchStep (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
+    bool modelIsActive() const noexcept { return modelsSelected && activeModels[0] != nullptr && activeModels[1] != nullptr; }
+
 private:
+    /** The preparation proper, under the guard; returns the latency to report, or -1 when refused. */
+    int prepareGuarded (double sampleRate, int maximumBlockSize);
+    /** processBlock once the guard is held (also the pre-roll's road). */
+    void processBlockGuarded (juce::AudioBuffer<float>& buffer);
+    void runModelStage (juce::AudioBuffer<float>& buffer, juce::dsp::AudioBlock<float>& block, const sorvane::BlockParameters& params) noexcept;
+    void runModels (float* channel0, float* channel1, int numSamples, float drive) noexcept;
+    void warmUpSelectedModels (float drive) noexcept;
+    void setPostModelHighPass (const sorvane::BiquadCoefficients& c) noexcept;
+
+    sorvane::AudioThreadGuard audioGuard;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GuipluginAudioProcessor)
 };

@@ -1,4 +1,5 @@
 #include "RTNeuralLSTM.h"
+#include "LstmReference.h"
 
 #include <nlohmann/json.hpp>
 #include <cmath>
@@ -67,6 +68,7 @@ void RT_LSTM::load_json (const juce::MemoryBlock& jsonText)
 
 void RT_LSTM::load_json (const Json& document)
 {
+    sorvane::shippedLstmKernel(); // choose the kernel here, never on the audio thread
     input_size = document.at (Json::json_pointer ("/model_data/input_size")).get<int>();
 
     if (input_size < 1 || input_size > 3)
@@ -92,13 +94,8 @@ void RT_LSTM::reset()
 
 void RT_LSTM::process (const float* in, float* out, int n) noexcept
 {
-    Eigen::Matrix<float, 1, 1> x;
-    for (int k = 0; k < n; ++k)
-    {
-        const float sample = in[k];
-        x (0) = sample;
-        out[k] = model1.forward (x) + sample;
-    }
+    if (n > 0)
+        sorvane::shippedLstmKernel().run (sorvane::stepDataOf (model1), 1, in, out, n, 0.0f, 0.0f);
 }
 
 void RT_LSTM::process (const float* in, float param, float* out, int n) noexcept
@@ -108,15 +105,12 @@ void RT_LSTM::process (const float* in, float param, float* out, int n) noexcept
     if (ramping && n > 0)
         ramp_step = (param - prev_param) / (float) n;
 
-    Eigen::Matrix<float, 2, 1> x;
-    for (int k = 0; k < n; ++k)
+    if (n > 0)
     {
-        const float sample = in[k];
-        const float p = ramping ? prev_param + (float) (k + 1) * ramp_step : param;
-        cond_input[0] = sample;
-        cond_input[1] = p;
-        x << cond_input[0], cond_input[1];
-        out[k] = model2.forward (x) + sample;
+        cond_input[0] = in[n - 1];
+        cond_input[1] = ramping ? prev_param + (float) n * ramp_step : param;
+        sorvane::shippedLstmKernel().run (sorvane::stepDataOf (model2), 2, in, out, n,
+                                          ramping ? prev_param : param, ramping ? ramp_step : 0.0f);
     }
 
     prev_param = param;

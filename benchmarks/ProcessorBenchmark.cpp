@@ -1,0 +1,105 @@
+#include "Benchmarks.h"
+#include "engine/PluginProcessor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void setValue (GuipluginAudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.valueTreeState->getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+struct Setup
+{
+    double rate;
+    int block;
+    bool highQuality;
+    bool allBands;
+};
+
+void fill (juce::AudioBuffer<float>& buffer, int offset)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int k = 0; k < buffer.getNumSamples(); ++k)
+        {
+            const float t = (float) (offset + k);
+            buffer.setSample (c, k, 0.3f * std::sin (0.013f * t + (float) c) + 0.05f * std::sin (0.29f * t));
+        }
+}
+} // namespace
+
+// The whole block at the usual rates and sizes: real-time factor (audio time
+// over processing time) and the chain's cost over its two model passes alone.
+void sorvane::bench::runProcessorBenchmark()
+{
+    constexpr double seconds = 2.0;
+    std::printf ("\nprocessor, stereo, %.0f s of audio per run (best of 5):\n", seconds);
+    std::printf ("  rate    block  mode    settings     real-time x   ns/sample   chain / two LSTM passes\n");
+
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const int block : { 64, 512 })
+            for (const bool highQuality : { false, true })
+                for (const bool allBands : { false, true })
+                {
+                    auto p = std::make_unique<GuipluginAudioProcessor>();
+                    setValue (*p, "ultraButton", highQuality ? 1.0f : 0.0f);
+                    if (allBands)
+                        for (const char* id : { "LPHPButton", "LFButton", "LMButton", "HMButton", "HFButton", "EXPButton" })
+                            setValue (*p, id, 1.0f);
+                    p->setRateAndBufferSizeDetails (rate, block);
+                    p->prepareToPlay (rate, block);
+
+                    const int blocks = (int) (seconds * rate) / block;
+                    std::vector<juce::AudioBuffer<float>> input;
+                    for (int b = 0; b < 16; ++b)
+                    {
+                        input.emplace_back (2, block);
+                        fill (input.back(), b * block);
+                    }
+                    juce::AudioBuffer<float> buffer (2, block);
+                    juce::MidiBuffer midi;
+
+                    // Run past the start-up model switch before timing.
+                    for (int b = 0; b < 64; ++b)
+                    {
+                        buffer.makeCopyOf (input[(size_t) b % 16], true);
+                        p->processBlock (buffer, midi);
+                    }
+
+                    const double chain = bestSeconds (5, [&] {
+                        for (int b = 0; b < blocks; ++b)
+                        {
+                            buffer.makeCopyOf (input[(size_t) b % 16], true);
+                            p->processBlock (buffer, midi);
+                        }
+                    });
+
+                    // The same two models alone, over as many samples as the chain runs them.
+                    auto left = std::make_unique<RT_LSTM> (*p->activeModels[0]);
+                    auto right = std::make_unique<RT_LSTM> (*p->activeModels[1]);
+                    const int modelSamples = block * (highQuality ? (int) p->modelOversampler->getOversamplingFactor() : 1);
+                    std::vector<float> scratch ((size_t) modelSamples * 2);
+                    const double models = bestSeconds (5, [&] {
+                        for (int b = 0; b < blocks; ++b)
+                        {
+                            const auto& in = input[(size_t) b % 16];
+                            for (int k = 0; k < modelSamples; ++k)
+                                scratch[(size_t) k] = in.getSample (0, k / (modelSamples / block));
+                            left->process (scratch.data(), scratch.data(), modelSamples);
+                            for (int k = 0; k < modelSamples; ++k)
+                                scratch[(size_t) k] = in.getSample (1, k / (modelSamples / block));
+                            right->process (scratch.data(), scratch.data(), modelSamples);
+                        }
+                    });
+
+                    const double audioSeconds = (double) blocks * block / rate;
+                    std::printf ("  %-7.0f %5d  %-6s  %-11s  %10.1f   %9.1f   %.2f\n", rate, block, highQuality ? "HQ" : "normal",
+                                 allBands ? "all bands" : "defaults", audioSeconds / chain, chain * 1e9 / ((double) blocks * block),
+                                 chain / models);
+                }
+}

@@ -1,0 +1,198 @@
+#include "helpers/ChainFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace sorvane::test;
+
+TEST (CompressorStage, PowerOffPassesBlocksBitIdentical)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        auto p = preparedProcessor (rate, 256);
+        setValue (*p, "powerButton", 0.0f);
+        p->levelLeft.peak = 0.5f;
+        p->levelRight.rms = 0.5f;
+
+        const int steps = (int) std::floor (0.001 * rate);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, 256);
+        float previousNeedle = p->needleValue.load();
+        for (int b = 0; b < steps + 3; ++b)
+        {
+            fillWithSignal (buffer, (unsigned) b);
+            const juce::AudioBuffer<float> original (buffer);
+            p->processBlock (buffer, midi);
+            ASSERT_TRUE (identical (buffer, original));
+
+            for (auto* level : { &p->levelLeft, &p->levelRight })
+            {
+                EXPECT_EQ (level->peak.load(), 0.0f);
+                EXPECT_EQ (level->rms.load(), 0.0f);
+            }
+            // One ramp step per block, from 1/steps after preparation to 1.
+            const float needle = p->needleValue.load();
+            EXPECT_NEAR (needle, juce::jmin (1.0f, (float) (b + 2) / (float) steps), 1e-5f) << b;
+            EXPECT_GE (needle, previousNeedle);
+            previousNeedle = needle;
+        }
+        EXPECT_EQ (p->needleValue.load(), 1.0f);
+        EXPECT_EQ (p->modelSwitchCountdown.load(), 3) << "no switch step ran";
+        EXPECT_TRUE (p->modelReselectPending.load()) << "no reselection check ran";
+    }
+}
+
+TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        auto p = preparedProcessor (rate, 512);
+        setValues (*p, { { "ultraButton", 1.0f }, { "DriveButton", 0.0f }, { "intrimKnob", 6.0f } });
+
+        // The same filters and trim on their own, without any oversampling delay.
+        juce::dsp::IIR::Filter<float> highPass (new juce::dsp::IIR::Coefficients<float> (sorvane::butterworthHighPass (rate, 7.0f)));
+        juce::dsp::IIR::Filter<float> lowPass (new juce::dsp::IIR::Coefficients<float> (sorvane::butterworthLowPass (rate, 20000.0f)));
+        juce::dsp::Gain<float> trim, drive;
+        for (auto* gain : { &trim, &drive })
+        {
+            gain->prepare ({ rate, 512, 1 });
+            gain->setRampDurationSeconds (0.1);
+        }
+        trim.setGainDecibels (6.0f);
+        drive.setGainLinear (1.0f);
+
+        const auto params = sorvane::readBlockParameters (p->rawParameters);
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int b = 0; b < 4; ++b)
+        {
+            fillWithSignal (buffer, (unsigned) b);
+            std::vector<float> expected (buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+            for (auto& x : expected)
+                x = lowPass.processSample (highPass.processSample (drive.processSample (trim.processSample (x))));
+
+            p->runCompressorStage (buffer, params);
+            for (int k = 0; k < 512; k += 17)
+                ASSERT_NEAR (buffer.getSample (0, k), expected[(size_t) k], 1e-6f) << "block " << b << ", sample " << k;
+            EXPECT_EQ (buffer.getSample (0, 100), buffer.getSample (1, 100));
+        }
+    }
+}
+
+TEST (CompressorStage, MonoRunsTheModelOnChannelZeroOnly)
+{
+    auto p = makeProcessor();
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (p->setBusesLayout (mono));
+    loadFixtureModels (*p);
+
+    for (const float ultra : { 0.0f, 1.0f })
+    {
+        setValue (*p, "ultraButton", ultra);
+        p->prepareToPlay (44100, 256);
+        juce::AudioBuffer<float> buffer (1, 256);
+        juce::MidiBuffer midi;
+        auto run = [&] (int blocks)
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                fillWithSignal (buffer, (unsigned) b);
+                p->processBlock (buffer, midi);
+                ASSERT_TRUE (allSamplesNormal (buffer));
+            }
+        };
+
+        run (30); // past the start-up switch, whose warm-up runs both models
+        ASSERT_EQ (p->modelSwitchCountdown.load(), 0);
+        ASSERT_NE (p->activeModels[0], nullptr);
+        const auto left = p->activeModels[0]->model1.hidden;
+        const auto right = p->activeModels[1]->model1.hidden;
+
+        run (10);
+        EXPECT_NE (p->activeModels[0]->model1.hidden, left);
+        EXPECT_EQ (p->activeModels[1]->model1.hidden, right) << "channel 1's model never runs in mono";
+    }
+}
+
+TEST (CompressorStage, LowHostRatesStayFiniteAndBounded)
+{
+    for (const double rate : { 8000.0, 16000.0, 22050.0, 32000.0, 40000.0 })
+        for (const float ultra : { 0.0f, 1.0f })
+        {
+            auto p = preparedProcessor (rate, 256);
+            setValue (*p, "ultraButton", ultra);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            float peak = 0.0f;
+            for (int b = 0; b < 200; ++b)
+            {
+                fillWithSignal (buffer, (unsigned) b);
+                p->processBlock (buffer, midi);
+                ASSERT_TRUE (allSamplesNormal (buffer)) << rate << " Hz, block " << b;
+                peak = juce::jmax (peak, buffer.getMagnitude (0, 256));
+            }
+            EXPECT_LT (peak, 8.0f) << rate << " Hz: no runaway";
+            EXPECT_TRUE (std::isfinite (p->needleValue.load()));
+        }
+}
+
+TEST (CompressorStage, OversizedBlocksRunAsPiecesOfThePreparedSize)
+{
+    // One long block must give exactly what the same audio gives in prepared-size blocks.
+    for (const float ultra : { 0.0f, 1.0f })
+    {
+        auto whole = preparedProcessor (44100, 512);
+        auto pieces = preparedProcessor (44100, 512);
+        for (auto* p : { whole.get(), pieces.get() })
+        {
+            loadFixtureModels (*p);
+            setValue (*p, "ultraButton", ultra);
+        }
+
+        juce::AudioBuffer<float> longBlock (2, 5 * 512 + 100);
+        fillWithSignal (longBlock);
+        juce::AudioBuffer<float> expected (longBlock);
+        juce::MidiBuffer midi;
+
+        whole->processBlock (longBlock, midi);
+        for (int start = 0; start < expected.getNumSamples(); start += 512)
+        {
+            const int n = juce::jmin (512, expected.getNumSamples() - start);
+            juce::AudioBuffer<float> piece (expected.getArrayOfWritePointers(), 2, start, n);
+            pieces->processBlock (piece, midi);
+        }
+        EXPECT_TRUE (identical (longBlock, expected)) << "ultra " << ultra;
+        EXPECT_TRUE (allSamplesNormal (longBlock));
+    }
+}
+
+TEST (CompressorStage, SilenceRestsTheNeedle)
+{
+    auto p = preparedProcessor (48000, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 100; ++b)
+    {
+        buffer.clear();
+        p->processBlock (buffer, midi);
+    }
+    EXPECT_NEAR (p->needleValue.load(), 1.0f, 1e-4f);
+}
+
+TEST (CompressorStage, NeedleExponentFollowsTrimDriveAndRatio)
+{
+    struct Case { float trimDb; float drive; float ratio; float exponent; };
+    const Case cases[] = { { 0.0f, 0.1496f, 0.0f, 0.14488f }, { 0.0f, 1.0f, 1.0f, 0.65f }, { 12.0f, 1.0f, 1.0f, 0.948107f }, { -12.0f, 0.1496f, 0.0f, 0.0699989f } };
+    for (const auto& c : cases)
+    {
+        auto p = preparedProcessor (44100, 64);
+        setValues (*p, { { "intrimKnob", c.trimDb }, { "driveKnob", c.drive }, { "TYPEButton", c.ratio } });
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        EXPECT_NEAR (p->needleExponent, c.exponent, 1e-5f);
+        EXPECT_FLOAT_EQ (p->highRateMakeupOffsetDb, 0.543954f);
+    }
+}

@@ -1,0 +1,87 @@
+// Interposes glibc's allocation entry points for the whole test program, so a
+// test can count what one thread allocates. libstdc++'s operator new and JUCE's
+// heap blocks both end in malloc, so both are seen. Counting happens only on a
+// thread that asked for it.
+#include "AllocationCounter.h"
+
+#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+ #define SORVANE_COUNT_ALLOCATIONS 1
+#else
+ #define SORVANE_COUNT_ALLOCATIONS 0
+#endif
+
+namespace
+{
+thread_local bool countingOnThisThread = false;
+thread_local std::size_t allocationsOnThisThread = 0;
+
+inline void noteAllocation() noexcept
+{
+    if (countingOnThisThread)
+        ++allocationsOnThisThread;
+}
+} // namespace
+
+#if SORVANE_COUNT_ALLOCATIONS
+extern "C"
+{
+void* __libc_malloc (std::size_t) noexcept;
+void* __libc_calloc (std::size_t, std::size_t) noexcept;
+void* __libc_realloc (void*, std::size_t) noexcept;
+void* __libc_memalign (std::size_t, std::size_t) noexcept;
+
+void* malloc (std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+{
+    noteAllocation();
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return 22; // EINVAL
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr || size == 0 ? 0 : 12; // ENOMEM
+}
+}
+#endif
+
+namespace sorvane::test
+{
+bool allocationCountingAvailable() noexcept { return SORVANE_COUNT_ALLOCATIONS != 0; }
+
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept
+    : startCount (allocationsOnThisThread), wasCounting (countingOnThisThread)
+{
+    countingOnThisThread = true;
+}
+
+ScopedAllocationCounter::~ScopedAllocationCounter() { countingOnThisThread = wasCounting; }
+
+std::size_t ScopedAllocationCounter::count() const noexcept { return allocationsOnThisThread - startCount; }
+} // namespace sorvane::test
