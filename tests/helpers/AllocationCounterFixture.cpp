@@ -4,7 +4,15 @@
 // thread that asked for it.
 #include "AllocationCounter.h"
 
-#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define SORVANE_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define SORVANE_UNDER_SANITIZER 1
+ #endif
+#endif
+
+#if defined(__GLIBC__) && ! defined(SORVANE_UNDER_SANITIZER)
  #define SORVANE_COUNT_ALLOCATIONS 1
 #else
  #define SORVANE_COUNT_ALLOCATIONS 0
