@@ -8,6 +8,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <ostream>
+
+namespace sorvane
+{
+/** Parameterised tests name a parameter by its ID. */
+inline void PrintTo (Param p, std::ostream* os) { *os << spec (p).id; }
+} // namespace sorvane
 
 namespace sorvane::test
 {
