@@ -19,6 +19,7 @@ int main()
         sorvane::bench::runConstructionBenchmark();
         sorvane::bench::runLstmStepBenchmark();
         sorvane::bench::runProcessorBenchmark();
+        sorvane::bench::runOutputChainBenchmark();
     }
 
     juce::File (home).deleteRecursively();

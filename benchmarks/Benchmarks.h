@@ -8,6 +8,7 @@ namespace sorvane::bench
 void runConstructionBenchmark();
 void runLstmStepBenchmark();
 void runProcessorBenchmark();
+void runOutputChainBenchmark();
 
 /** Best wall time of several runs of f, in seconds: the least disturbed run. */
 template <typename Function>

@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "ModelSlotRule.h"
+#include "OutputMeters.h"
+#include "StageSettings.h"
 #include "StateBlock.h"
 #include "../editor/PluginEditor.h"
 #include "../presets/PresetBox.h"
@@ -130,7 +132,7 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
     modelOversampler = makeOversampler (ch, fs, maxBlock);
     dryOversampler = makeOversampler (ch, fs, maxBlock);
 
-    // equaliser: first-order filters' sample period and states, state-variable filters
+    equaliser.prepare (fs, ch);
 
     rmsDetectorLeft.initialize ((float) fs, (float) maxBlock, 300);
     rmsDetectorRight.initialize ((float) fs, (float) maxBlock, 300);
@@ -144,7 +146,7 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
 
     prepareGain (inputTrimGain, spec, 0.1);
     prepareGain (driveGain, spec, 0.1);
-    // output stages: outputTrimGain, dryGain (0.1 s), outputGain (0.3 s), makeupGain (0.1 s)
+    outputStages.prepare (spec);
 
     dryBuffer.setSize (ch, maxBlock, false, false, true);
     receivedBlockCopy.setSize (ch, maxBlock, false, false, true);
@@ -154,8 +156,6 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
             model->reset();
 
     const int latency = (int) modelOversampler->getLatencyInSamples();
-
-    // equaliser and width ramps: floor(0.5 x fs) steps, snapped; crossover states cleared
 
     // Silent pre-roll through the block: inert unless the processor was already prepared.
     {
@@ -178,7 +178,7 @@ void GuipluginAudioProcessor::releaseResources()
 {
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
 
-    // equaliser: first-order and state-variable filter states to 0; its ramps and the width ramps aimed at 1 in one step
+    equaliser.release();
 
     postModelHighPass.reset();
     postModelLowPass.reset();
@@ -190,7 +190,7 @@ void GuipluginAudioProcessor::releaseResources()
     needleRestRamp.setTargetValue (1.0f);
     needleValue.store (1.0f);
 
-    // output stages: crossover filter states cleared
+    outputStages.release();
 
     isPrepared = false;
 }
@@ -254,17 +254,31 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     if (params.PREPOSTButton)
     {
         runCompressorStage (buffer, params);
-        // equaliser
+        runEqualiser (buffer, params);
     }
     else
     {
-        // equaliser
+        runEqualiser (buffer, params);
         runCompressorStage (buffer, params);
     }
 
     applyModelSwitchStep (buffer, params);
 
-    // make-up, dry/wet, output gain, width, output trim, meters
+    runOutputStages (buffer, params);
+}
+
+void GuipluginAudioProcessor::runEqualiser (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept
+{
+    if (equaliser.process (buffer, getTotalNumOutputChannels(), sorvane::equaliserSettings (params)))
+        outputStages.width.setWidthTargets (params.expLKnob, params.expHKnob);
+}
+
+void GuipluginAudioProcessor::runOutputStages (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept
+{
+    const int numOutputChannels = getTotalNumOutputChannels();
+    outputStages.process (buffer, receivedBlockCopy, dryBuffer, numOutputChannels, sorvane::outputSettings (params), highRateMakeupOffsetDb);
+    sorvane::updateMeters (buffer, numOutputChannels, { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak },
+                           { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak });
 }
 
 juce::AudioProcessorEditor* GuipluginAudioProcessor::createEditor()

@@ -4,7 +4,9 @@
 #include "AudioThreadGuard.h"
 #include "BlockParameters.h"
 #include "ChainFilters.h"
+#include "Equaliser.h"
 #include "LevelDetectors.h"
+#include "OutputStages.h"
 #include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -105,6 +107,11 @@ public:
     juce::dsp::Gain<float> driveGain;
     juce::dsp::Gain<float> inputTrimGain;
 
+    // The equaliser and the output stages (make-up, dry/wet, width, trim): their
+    // filters, ramps and gains live inside.
+    sorvane::Equaliser equaliser;
+    sorvane::OutputStages outputStages;
+
     std::unique_ptr<juce::dsp::Oversampling<float>> modelOversampler;
     std::unique_ptr<juce::dsp::Oversampling<float>> dryOversampler;
 
@@ -146,6 +153,10 @@ public:
     void runPowerOffPath() noexcept;
     void runCompressorStage (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
     void updateNeedle() noexcept;
+    /** The equaliser; the width ramps get their targets only when it runs. */
+    void runEqualiser (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
+    /** Make-up, gains and sum, width, output trim, meters. */
+    void runOutputStages (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
 
     /** Slot rule with the current settings at the prepared rate; makes the models active at once. */
     void selectModelsImmediately();

@@ -35,8 +35,8 @@ TEST (ChainAllocation, CounterSeesAllocationsOnItsThreadOnly)
     EXPECT_LT (counter.count(), beforeThread + 100) << "another thread's allocations are not counted";
 }
 
-// Rates x blocks x modes: the block never allocates, and music-like input never
-// gives NaN, infinity or denormals.
+// Rates x blocks x modes, with the whole chain on: the block never allocates, and
+// music-like input never gives NaN, infinity or denormals.
 TEST (ChainAllocation, ProcessBlockNeitherAllocatesNorProducesNonNumbers)
 {
     struct Block { int prepared; int delivered; };
@@ -49,6 +49,11 @@ TEST (ChainAllocation, ProcessBlockNeitherAllocatesNorProducesNonNumbers)
                 SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (block.delivered) + ", ultra " + juce::String (ultra));
                 auto p = makeProcessor();
                 setValues (*p, { { "ultraButton", ultra }, { "driveKnob", 0.8f }, { "TYPEButton", 1.0f } });
+                // Every equaliser band (the 16 kHz band and 20 kHz low-pass reach half of the
+                // lowest rate), the width stage and a dry share on.
+                setValues (*p, { { "LPHPButton", 1.0f }, { "EXPButton", 1.0f }, { "LFKnob", 12.0f }, { "LMKnob", -10.0f },
+                                 { "HMKnob", 10.0f }, { "HFKnob", 16.0f }, { "HFFreqKnob", 2.0f }, { "lpKnob", 20000.0f },
+                                 { "expLKnob", 1.0f }, { "expHKnob", 0.0f }, { "drymixKnob", 60.0f } });
                 p->prepareToPlay (rate, block.prepared);
 
                 juce::AudioBuffer<float> buffer (2, juce::jmax (1, block.delivered));

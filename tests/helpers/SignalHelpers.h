@@ -3,7 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace sorvane::test
 {
@@ -51,4 +53,35 @@ inline double measuredGainDb (const std::function<void (juce::AudioBuffer<float>
 }
 
 inline double dbOf (double linear) { return 20.0 * std::log10 (linear); }
+
+/** Deterministic music-like material: a four-note chord changing every two seconds,
+    struck on every quarter second, with noise bursts on the half seconds, scaled
+    to the given RMS level over its whole length. */
+inline std::vector<float> musicLike (int numSamples, double sampleRate, double rmsDb, unsigned seed = 17)
+{
+    constexpr double roots[] = { 110.0, 146.83, 164.81, 130.81 };
+    constexpr double ratios[] = { 1.0, 1.25, 1.5, 2.0 };
+    std::vector<float> out ((size_t) numSamples);
+    unsigned noise = seed * 2654435761u + 1u;
+    double sumSquares = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double t = i / sampleRate;
+        const double root = roots[(int) (t / 2.0) % 4];
+        const double beat = std::fmod (t, 0.25), bar = std::fmod (t, 0.5);
+        const double envelope = std::min (1.0, beat * 400.0) * std::exp (-beat * 6.0);
+        double x = 0.0;
+        for (int k = 0; k < 4; ++k)
+            x += std::sin (juce::MathConstants<double>::twoPi * root * ratios[k] * t) / (k + 1);
+        noise = noise * 1664525u + 1013904223u;
+        const double white = (double) (noise >> 8) / (double) (1u << 24) - 0.5;
+        const double sample = envelope * x + 1.5 * white * std::exp (-bar * 30.0);
+        out[(size_t) i] = (float) sample;
+        sumSquares += sample * sample;
+    }
+    const double scale = std::pow (10.0, rmsDb / 20.0) / std::sqrt (sumSquares / std::max (numSamples, 1));
+    for (auto& v : out)
+        v = (float) (v * scale);
+    return out;
+}
 } // namespace sorvane::test

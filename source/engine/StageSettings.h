@@ -1,0 +1,46 @@
+#pragma once
+
+#include "BlockParameters.h"
+#include "Equaliser.h"
+#include "OutputStages.h"
+
+namespace sorvane
+{
+/** The equaliser's share of the block's parameter values. */
+inline EqualiserSettings equaliserSettings (const BlockParameters& p) noexcept
+{
+    EqualiserSettings s;
+    s.lphpOn = p.LPHPButton;
+    s.lfOn = p.LFButton;
+    s.lmOn = p.LMButton;
+    s.hmOn = p.HMButton;
+    s.hfOn = p.HFButton;
+    s.driveOn = p.DriveButton;
+    s.hpCutoff = p.hpKnob;
+    s.lpCutoff = p.lpKnob;
+    s.lfChoice = p.LFFreqKnob;
+    s.hfChoice = p.HFFreqKnob;
+    s.lmChoice = p.LMFreqKnob;
+    s.hmChoice = p.HMFreqKnob;
+    s.lfGain = p.lfGain;
+    s.hfGain = p.hfGain;
+    s.lmGain = p.lmGain;
+    s.hmGain = p.hmGain;
+    return s;
+}
+
+/** The output stages' share of the block's parameter values. */
+inline OutputSettings outputSettings (const BlockParameters& p) noexcept
+{
+    OutputSettings s;
+    s.dryMixPercent = p.drymixKnob;
+    s.outputLevel = p.outPKnob;
+    s.outputTrimDb = p.outtrimKnob;
+    s.drive = p.driveKnob;
+    s.driveOn = p.DriveButton;
+    s.autoGainOn = p.AGButton;
+    s.ultraOn = p.ultraButton;
+    s.widthOn = p.EXPButton;
+    return s;
+}
+} // namespace sorvane
