@@ -305,3 +305,25 @@ TEST_F (EditorWindow, EveryControlHasTheLookOfItsRow)
     // The same strip object serves every knob of a look: one instance per look.
     EXPECT_EQ (&editor.getKnob (Param::driveKnob)->getLookAndFeel(), &editor.getKnob (Param::outPKnob)->getLookAndFeel());
 }
+
+// Spot checks written out by hand, so a slip in the layout table cannot hide
+// behind tests that read the same table.
+TEST_F (EditorWindow, ControlsStandWhereTheArtworkHasThem)
+{
+    settings.storeRatioText ("1");
+    auto& editor = host.open();
+
+    struct Case { Param p; juce::Rectangle<int> bounds; };
+    for (auto c : { Case { Param::driveKnob, { 237, 215, 194, 214 } }, Case { Param::driveTypeKnob, { 470, 497, 324, 109 } },
+                    Case { Param::LMKnob, { 480, 895, 105, 103 } }, Case { Param::drymixKnob, { 1055, 28, 50, 50 } },
+                    Case { Param::hpKnob, { 82, 718, 127, 122 } }, Case { Param::HMQKnob, { 1470, 683, 119, 114 } } })
+        EXPECT_EQ (editor.getKnob (c.p)->getBoundsInParent(), c.bounds) << spec (c.p).id;
+
+    for (auto c : { Case { Param::powerButton, { 58, 180, 139, 139 } }, Case { Param::PREPOSTButton, { 577, 667, 100, 23 } },
+                    Case { Param::ATKButton, { 258, 502, 156, 93 } }, Case { Param::ultraButton, { 1081, 524, 67, 58 } } })
+        EXPECT_EQ (editor.getToggle (c.p)->getBoundsInParent(), c.bounds) << spec (c.p).id;
+
+    EXPECT_EQ (editor.getNeedle().getBoundsInParent(), juce::Rectangle<int> (509, 202, 241, 126));
+    EXPECT_EQ (editor.getInfoButton().getBoundsInParent(), juce::Rectangle<int> (36, 17, 65, 65));
+    EXPECT_EQ (editor.getChildren()[23]->getBoundsInParent(), juce::Rectangle<int> (1115, 114, 29, 300));
+}
