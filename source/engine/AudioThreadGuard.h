@@ -14,13 +14,22 @@ namespace sorvane
 class AudioThreadGuard
 {
 public:
-    bool tryEnter() noexcept { return ! busy.exchange (true, std::memory_order_acquire); }
+    /** Fails while another thread holds the guard or waits for it, so a host
+        that calls blocks back to back cannot starve a preparation. */
+    bool tryEnter() noexcept
+    {
+        if (waiting.load (std::memory_order_relaxed) > 0)
+            return false;
+        return ! busy.exchange (true, std::memory_order_acquire);
+    }
 
     void enter() noexcept
     {
+        waiting.fetch_add (1, std::memory_order_relaxed);
         while (busy.exchange (true, std::memory_order_acquire))
             while (busy.load (std::memory_order_relaxed))
                 std::this_thread::yield();
+        waiting.fetch_sub (1, std::memory_order_relaxed);
     }
 
     void exit() noexcept { busy.store (false, std::memory_order_release); }
@@ -55,5 +64,6 @@ public:
 
 private:
     std::atomic<bool> busy { false };
+    std::atomic<int> waiting { 0 };
 };
 } // namespace sorvane
