@@ -42,6 +42,12 @@ public:
 
     juce::Button& getInfoButton() noexcept { return infoButton; }
     FilmStripComponent& getNeedle() noexcept { return needle; }
+    MeterComponent& getMeterLeft() noexcept { return meterLeft; }
+    MeterComponent& getMeterRight() noexcept { return meterRight; }
+    /** "I", "O" and "M", over the input trim, output trim and mix knobs. */
+    std::array<juce::Label*, 3> getLabels() noexcept { return { &inputLabel, &outputLabel, &mixLabel }; }
+    /** The preset area; null until it exists. */
+    juce::Component* getPresetArea() const noexcept { return presetBrowser.get(); }
 
 private:
     juce::LookAndFeel& lookFor (sorvane::editor::KnobLook) noexcept;

@@ -234,8 +234,8 @@ TEST_F (EditorControls, NeedleAndMetersShowTheProcessorsValues)
     host.processor->needleValue = 1.0f;
     EXPECT_EQ (editor.getNeedle().currentFrame(), 59);
 
-    auto& meterLeft = dynamic_cast<MeterComponent&> (*editor.getChildren()[22]);
-    auto& meterRight = dynamic_cast<MeterComponent&> (*editor.getChildren()[23]);
+    auto& meterLeft = editor.getMeterLeft();
+    auto& meterRight = editor.getMeterRight();
     host.processor->levelLeft.peak = 0.9f;
     host.processor->levelRight.peak = 0.1f;
     pumpMessages (100); // the meters' 16 ms timers decide

@@ -125,8 +125,7 @@ TEST_P (EditorSnapshot, WholeEditorPaintsItsArtworkAtItsScale)
     }
 
     // The "I" label draws white text over the input trim knob.
-    auto* inputLabel = dynamic_cast<juce::Label*> (editor.getChildren()[37]);
-    ASSERT_NE (inputLabel, nullptr);
+    auto* inputLabel = editor.getLabels()[0];
     inputLabel->setVisible (false);
     const auto withoutLabel = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     inputLabel->setVisible (true);

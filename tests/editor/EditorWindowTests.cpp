@@ -14,7 +14,6 @@ juce::Rectangle<int> rectOf (const DesignRect& r) { return { r.x, r.y, r.width, 
 /** Every child the editor lays out, with its design rectangle, in stacking order. */
 std::vector<std::pair<juce::Component*, DesignRect>> laidOutChildren (GuipluginAudioProcessorEditor& editor)
 {
-    const auto& children = editor.getChildren();
     std::vector<std::pair<juce::Component*, DesignRect>> expected;
     expected.emplace_back (&editor.getInfoButton(), kInfoButtonBounds);
 
@@ -22,14 +21,16 @@ std::vector<std::pair<juce::Component*, DesignRect>> laidOutChildren (GuipluginA
         expected.emplace_back (editor.getKnob (row.param), row.bounds);
 
     expected.emplace_back (&editor.getNeedle(), kNeedleBounds);
-    expected.emplace_back (children[(int) expected.size()], kMeterLeftBounds);
-    expected.emplace_back (children[(int) expected.size()], kMeterRightBounds);
+    expected.emplace_back (&editor.getMeterLeft(), kMeterLeftBounds);
+    expected.emplace_back (&editor.getMeterRight(), kMeterRightBounds);
 
     for (const auto& row : kToggles)
         expected.emplace_back (editor.getToggle (row.param), row.bounds);
 
-    for (auto bounds : { kInputLabelBounds, kOutputLabelBounds, kMixLabelBounds })
-        expected.emplace_back (children[(int) expected.size()], bounds);
+    const auto labels = editor.getLabels();
+    expected.emplace_back (labels[0], kInputLabelBounds);
+    expected.emplace_back (labels[1], kOutputLabelBounds);
+    expected.emplace_back (labels[2], kMixLabelBounds);
 
     return expected;
 }
@@ -68,21 +69,22 @@ INSTANTIATE_TEST_SUITE_P (Ratios, EditorScale, ::testing::Values (0.25, 0.55, 1.
 TEST_F (EditorWindow, ChildrenAreStackedInBuildOrderWithTheResizerOnTop)
 {
     auto& editor = host.open();
-    const auto expected = laidOutChildren (editor);
-    const auto& children = editor.getChildren();
+    std::vector<juce::Component*> expected;
+    for (const auto& laidOut : laidOutChildren (editor))
+        expected.push_back (laidOut.first);
 
+    if (auto* presetArea = editor.getPresetArea())
+        expected.insert (expected.begin() + 1, presetArea); // right above the Info button
+
+    const auto& children = editor.getChildren();
     ASSERT_EQ ((size_t) children.size(), expected.size() + 1); // + the corner resizer
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ (children[(int) i], expected[i].first) << "child " << i;
-
-    EXPECT_NE (dynamic_cast<MeterComponent*> (children[22]), nullptr);
-    EXPECT_NE (dynamic_cast<MeterComponent*> (children[23]), nullptr);
+        EXPECT_EQ (children[(int) i], expected[i]) << "child " << i;
 
     const char* texts[] = { "I", "O", "M" };
     for (int i = 0; i < 3; ++i)
     {
-        auto* label = dynamic_cast<juce::Label*> (children[37 + i]);
-        ASSERT_NE (label, nullptr);
+        auto* label = editor.getLabels()[(size_t) i];
         EXPECT_EQ (label->getText(), texts[i]);
         EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
         EXPECT_EQ (label->getJustificationType(), juce::Justification::centred);
@@ -325,5 +327,5 @@ TEST_F (EditorWindow, ControlsStandWhereTheArtworkHasThem)
 
     EXPECT_EQ (editor.getNeedle().getBoundsInParent(), juce::Rectangle<int> (509, 202, 241, 126));
     EXPECT_EQ (editor.getInfoButton().getBoundsInParent(), juce::Rectangle<int> (36, 17, 65, 65));
-    EXPECT_EQ (editor.getChildren()[23]->getBoundsInParent(), juce::Rectangle<int> (1115, 114, 29, 300));
+    EXPECT_EQ (editor.getMeterRight().getBoundsInParent(), juce::Rectangle<int> (1115, 114, 29, 300));
 }
