@@ -17,6 +17,10 @@ int main (int argc, char** argv)
     setenv ("HOME", home.c_str(), 1);
     unsetenv ("XDG_CONFIG_HOME");
 
+    // The editor's settings file, shared and per user, stays in the test home too.
+    const auto settings = home + "/settings";
+    setenv ("SORVANE_SETTINGS_DIR", settings.c_str(), 1);
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;

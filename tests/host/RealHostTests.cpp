@@ -134,6 +134,8 @@ int main (int argc, char** argv)
     if (mkdtemp (home.data()) == nullptr)
         return 2;
     setenv ("HOME", home.c_str(), 1);
+    const auto settings = home + "/settings";
+    setenv ("SORVANE_SETTINGS_DIR", settings.c_str(), 1);
 
     int result = 0;
     {
