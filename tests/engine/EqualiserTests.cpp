@@ -342,3 +342,47 @@ TEST (Equaliser, ReleaseClearsStatesAndAimsRampsAtOne)
     EXPECT_EQ (eq->lfFreqRamp.getCurrentValue(), 1.0f);
     EXPECT_EQ (eq->lfFreqRamp.getTargetValue(), 1.0f);
 }
+
+TEST (Equaliser, SkippingUnchangedDesignsGivesTheSameSamples)
+{
+    // Reference: every ramp stepped and every coefficient designed anew on every
+    // sample, straight from the ramp values, for one bell band.
+    auto s = allOff();
+    s.lmOn = true;
+    s.lmChoice = 0.0f;
+    s.lmGain = gainOf (-6.0f);
+
+    Equaliser eq;
+    eq.prepare (kRate, 1);
+    sorvane::LinearRamp f, q, g;
+    for (auto* r : { &f, &q, &g })
+        r->reset ((int) std::floor (0.5 * kRate));
+    float s1 = 0.0f, s2 = 0.0f;
+    const float inverseRate = (float) (1.0 / kRate);
+
+    const auto signal = testSignal (60000);
+    juce::AudioBuffer<float> block (1, 500);
+    for (int start = 0; start < 60000; start += 500)
+    {
+        if (start == 30000) { s.lmChoice = 4.0f; s.lmGain = gainOf (3.0f); }
+        block.copyFrom (0, 0, signal.data() + start, 500);
+        eq.process (block, 1, s);
+
+        f.setTargetValue (Equaliser::kLowMidFrequencies[(size_t) s.lmChoice]);
+        q.setTargetValue (Equaliser::kMidQ);
+        g.setTargetValue (s.lmGain);
+        for (int i = 0; i < 500; ++i)
+        {
+            const float fc = f.getNextValue(), Q = q.getNextValue(), G = g.getNextValue();
+            const float g0 = std::tan (fc * juce::MathConstants<float>::pi * inverseRate);
+            const float k0 = 1.0f / Q, A = std::sqrt (G);
+            const float k = k0 / A;
+            const float a1 = 1.0f / (1.0f + g0 * (g0 + k)), a2 = g0 * a1, a3 = g0 * a2, ak = (g0 + k) * a1, kA = k0 * A;
+            const float e = signal[(size_t) (start + i)] - s2;
+            const float bp = a1 * s1 + a2 * e, lp = s2 + a2 * s1 + a3 * e, hp = a1 * e - ak * s1;
+            s1 = 2.0f * bp - s1;
+            s2 = 2.0f * lp - s2;
+            ASSERT_EQ (block.getSample (0, i), hp + lp + kA * bp) << start + i;
+        }
+    }
+}
