@@ -2,6 +2,8 @@
 #include "model/LstmReference.h"
 #include "model/ModelResources.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -22,6 +24,7 @@ std::vector<float> signal (int n)
 // against the plain Eigen model, on trained weights, in one run.
 void sorvane::bench::runLstmStepBenchmark()
 {
+    const juce::ScopedNoDenormals noDenormals; // as inside every processed block
     constexpr int samples = 48000;
     constexpr int block = 512;
     const auto in = signal (samples);
@@ -31,15 +34,19 @@ void sorvane::bench::runLstmStepBenchmark()
     auto right = std::make_unique<RT_LSTM>();
     sorvane::loadEmbeddedModel (0, *left, *right);
 
-    auto perSampleNs = [&] (auto&& runBlock) {
-        return bestSeconds (7, [&] {
-                   for (int start = 0; start < samples; start += block)
-                       runBlock (in.data() + start, out.data() + start, std::min (block, samples - start));
-               }) * 1e9 / samples;
+    auto runOver = [&] (auto&& runBlock) {
+        return [&, runBlock] {
+            for (int start = 0; start < samples; start += block)
+                runBlock (in.data() + start, out.data() + start, std::min (block, samples - start));
+        };
     };
+    auto perSampleNs = [&] (double seconds) { return seconds * 1e9 / samples; };
 
-    const double reference = perSampleNs ([&] (const float* i, float* o, int n) { sorvane::runReference (right->model1, i, o, n); });
-    const double shipped = perSampleNs ([&] (const float* i, float* o, int n) { left->process (i, o, n); });
+    const auto [referenceSeconds, shippedSeconds] = bestSecondsInterleaved (
+        9, runOver ([&] (const float* i, float* o, int n) { sorvane::runReference (right->model1, i, o, n); }),
+        runOver ([&] (const float* i, float* o, int n) { left->process (i, o, n); }));
+    const double reference = perSampleNs (referenceSeconds);
+    const double shipped = perSampleNs (shippedSeconds);
 
     std::printf ("\nLSTM step (40 units, 1 input, trained weights), ns per sample:\n");
     std::printf ("  plain reference (Eigen)  %7.1f\n", reference);
@@ -49,9 +56,9 @@ void sorvane::bench::runLstmStepBenchmark()
     {
         if (kernel == nullptr || kernel == &sorvane::shippedLstmKernel())
             continue;
-        const double ns = perSampleNs ([&] (const float* i, float* o, int n) {
+        const double ns = perSampleNs (bestSeconds (9, runOver ([&] (const float* i, float* o, int n) {
             kernel->run (sorvane::stepDataOf (left->model1), 1, i, o, n, 0.0f, 0.0f);
-        });
+        })));
         std::printf ("  %s kernel  %7.1f   %.2fx faster than the reference\n", kernel->name, ns, reference / ns);
     }
 }

@@ -1,6 +1,7 @@
 #include "Benchmarks.h"
 #include "engine/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -37,8 +38,9 @@ void fill (juce::AudioBuffer<float>& buffer, int offset)
 // over processing time) and the chain's cost over its two model passes alone.
 void sorvane::bench::runProcessorBenchmark()
 {
+    const juce::ScopedNoDenormals noDenormals; // as inside every processed block
     constexpr double seconds = 2.0;
-    std::printf ("\nprocessor, stereo, %.0f s of audio per run (best of 5):\n", seconds);
+    std::printf ("\nprocessor, stereo, %.0f s of audio per run, best of 5, chain and models timed in turn:\n", seconds);
     std::printf ("  rate    block  mode    settings     real-time x   ns/sample   chain / two LSTM passes\n");
 
     for (const double rate : { 44100.0, 48000.0 })
@@ -71,31 +73,42 @@ void sorvane::bench::runProcessorBenchmark()
                         p->processBlock (buffer, midi);
                     }
 
-                    const double chain = bestSeconds (5, [&] {
-                        for (int b = 0; b < blocks; ++b)
-                        {
-                            buffer.makeCopyOf (input[(size_t) b % 16], true);
-                            p->processBlock (buffer, midi);
-                        }
-                    });
-
-                    // The same two models alone, over as many samples as the chain runs them.
+                    // The same two models alone, over as many samples as the chain runs them
+                    // (the block's samples repeated to the model's rate).
                     auto left = std::make_unique<RT_LSTM> (*p->activeModels[0]);
                     auto right = std::make_unique<RT_LSTM> (*p->activeModels[1]);
-                    const int modelSamples = block * (highQuality ? (int) p->modelOversampler->getOversamplingFactor() : 1);
-                    std::vector<float> scratch ((size_t) modelSamples * 2);
-                    const double models = bestSeconds (5, [&] {
-                        for (int b = 0; b < blocks; ++b)
+                    const int factor = highQuality ? (int) p->modelOversampler->getOversamplingFactor() : 1;
+                    const int modelSamples = block * factor;
+                    std::vector<std::vector<float>> modelInput;
+                    for (const auto& in : input)
+                        for (int c = 0; c < 2; ++c)
                         {
-                            const auto& in = input[(size_t) b % 16];
+                            modelInput.emplace_back ((size_t) modelSamples);
                             for (int k = 0; k < modelSamples; ++k)
-                                scratch[(size_t) k] = in.getSample (0, k / (modelSamples / block));
-                            left->process (scratch.data(), scratch.data(), modelSamples);
-                            for (int k = 0; k < modelSamples; ++k)
-                                scratch[(size_t) k] = in.getSample (1, k / (modelSamples / block));
-                            right->process (scratch.data(), scratch.data(), modelSamples);
+                                modelInput.back()[(size_t) k] = in.getSample (c, k / factor);
                         }
-                    });
+                    std::vector<float> scratch ((size_t) modelSamples);
+
+                    const auto [chain, models] = bestSecondsInterleaved (
+                        5,
+                        [&] {
+                            for (int b = 0; b < blocks; ++b)
+                            {
+                                buffer.makeCopyOf (input[(size_t) b % 16], true);
+                                p->processBlock (buffer, midi);
+                            }
+                        },
+                        [&] {
+                            for (int b = 0; b < blocks; ++b)
+                            {
+                                const auto& in = modelInput[(size_t) (b % 16) * 2];
+                                std::copy (in.begin(), in.end(), scratch.begin());
+                                left->process (scratch.data(), scratch.data(), modelSamples);
+                                const auto& inRight = modelInput[(size_t) (b % 16) * 2 + 1];
+                                std::copy (inRight.begin(), inRight.end(), scratch.begin());
+                                right->process (scratch.data(), scratch.data(), modelSamples);
+                            }
+                        });
 
                     const double audioSeconds = (double) blocks * block / rate;
                     std::printf ("  %-7.0f %5d  %-6s  %-11s  %10.1f   %9.1f   %.2f\n", rate, block, highQuality ? "HQ" : "normal",

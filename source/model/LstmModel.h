@@ -61,10 +61,12 @@ public:
         return denseWeights.dot (hidden) + denseBias;
     }
 
-    InputWeights inputWeights;
-    RecurrentWeights recurrentWeights;
-    GateVector bias;
-    HiddenVector denseWeights;
+    // Cache-line aligned: the fast kernels read whole vectors, and a vector
+    // split across two lines costs about a tenth of the step.
+    alignas (64) InputWeights inputWeights;
+    alignas (64) RecurrentWeights recurrentWeights;
+    alignas (64) GateVector bias;
+    alignas (64) HiddenVector denseWeights;
     float denseBias = 0.0f;
 
     HiddenVector hidden;
