@@ -3,6 +3,7 @@
 #include "ModelSlotRule.h"
 #include "OutputMeters.h"
 #include "StageSettings.h"
+#include "NonFiniteInput.h"
 #include "StateBlock.h"
 #include "../editor/PluginEditor.h"
 #include "../presets/PresetBox.h"
@@ -230,17 +231,20 @@ void GuipluginAudioProcessor::processBlockGuarded (juce::AudioBuffer<float>& buf
 
 void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
 {
-    const int n = buffer.getNumSamples();
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        receivedBlockCopy.copyFrom (c, 0, buffer, c, 0, n);
-
     const auto params = sorvane::readBlockParameters (rawParameters);
 
+    // With the power off the block passes untouched, whatever it holds.
     if (! params.powerButton)
     {
         runPowerOffPath();
         return;
     }
+
+    sorvane::silenceNonFiniteSamples (buffer);
+
+    const int n = buffer.getNumSamples();
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        receivedBlockCopy.copyFrom (c, 0, buffer, c, 0, n);
 
     const double trim = std::pow (10.0, (double) params.intrimKnob / 20.0);
     needleExponent = (float) (0.1 * (trim + (params.TYPEButton ? 5.5 : 3.0) * (double) params.driveKnob));
