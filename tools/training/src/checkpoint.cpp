@@ -8,9 +8,10 @@ namespace sorvane::training
 {
 namespace
 {
-// Version 1 files hold metrics of an older timing measurement: they load as not evaluated.
+// Older versions hold metrics of an earlier timing measurement: they load as not evaluated.
 constexpr char magicV1[8] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P', '1' };
-constexpr char magic[8] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P', '2' };
+constexpr char magicV2[8] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P', '2' };
+constexpr char magic[8] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P', '3' };
 
 template <typename T>
 void put (std::ostream& os, const T& v)
@@ -66,8 +67,8 @@ std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot)
         return std::nullopt;
     char m[8] = {};
     is.read (m, 8);
-    const bool version1 = std::string (m, 8) == std::string (magicV1, 8);
-    if (! version1 && std::string (m, 8) != std::string (magic, 8))
+    const bool older = std::string (m, 8) == std::string (magicV1, 8) || std::string (m, 8) == std::string (magicV2, 8);
+    if (! older && std::string (m, 8) != std::string (magic, 8))
         throw std::runtime_error ("checkpoint: bad magic in " + checkpointPath (folder, slot));
     Checkpoint c;
     get (is, c.slot);
@@ -87,7 +88,7 @@ std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot)
     get (is, c.rounds);
     std::uint8_t evaluated = 0;
     get (is, evaluated);
-    c.evaluated = evaluated != 0 && ! version1;
+    c.evaluated = evaluated != 0 && ! older;
     getMetrics (is, c.lastMetrics);
     if (! is || c.slot != slot)
         throw std::runtime_error ("checkpoint: truncated or mismatched " + checkpointPath (folder, slot));

@@ -45,16 +45,24 @@ Eigen::MatrixXf runReference (int slot, double fs, const Eigen::MatrixXf& x)
     return y;
 }
 
-// Time from `start` until the gain, measured over a sliding window of one probe
-// period ending at each sample, has covered 63% of the way from `from` dB to `to` dB.
-double crossingMs (const Eigen::VectorXf& in, const Eigen::VectorXf& out, int start, int end, double from, double to, double fs)
+// Time from `start` until the gain, measured over a sliding window ending at each
+// sample, has moved 63% of the way from `from` dB to `to` dB and stays there for
+// another window (a model's gain ripples more than the reference's).
+double crossingMs (const Eigen::VectorXf& in, const Eigen::VectorXf& out, int start, int end, double from, double to, double fs,
+                   double windowSeconds)
 {
     const double level = from + (to - from) * (1.0 - std::exp (-1.0));
-    const int window = std::max (2, static_cast<int> (std::lround (fs / burstFrequency)));
-    for (int k = start + window; k < end; ++k)
-    {
+    const int window = std::max (2, static_cast<int> (std::lround (windowSeconds * fs)));
+    const auto beyond = [&] (int k) {
         const double g = steadyGainDb (in.data(), out.data(), k - window, k);
-        if ((to < from && g <= level) || (to > from && g >= level))
+        return (to < from && g <= level) || (to > from && g >= level);
+    };
+    for (int k = start + window; k + window < end; ++k)
+    {
+        bool stays = true;
+        for (int j = k; j <= k + window && stays; j += std::max (1, window / 4))
+            stays = beyond (j);
+        if (stays)
             return 1000.0 * (k - start) / fs;
     }
     return 1000.0 * (end - start) / fs;
@@ -71,7 +79,9 @@ BurstTimes burstTimes (const Eigen::VectorXf& in, const Eigen::VectorXf& out, do
     const double before = steadyGainDb (in.data(), out.data(), s0 - static_cast<int> (0.2 * fs), s0);
     const double compressed = steadyGainDb (in.data(), out.data(), s1 - static_cast<int> (0.1 * fs), s1);
     const double after = steadyGainDb (in.data(), out.data(), n - static_cast<int> (0.3 * fs), n);
-    return { crossingMs (in, out, s0, s1, before, compressed, fs), crossingMs (in, out, s1, n, compressed, after, fs) };
+    // One probe period for the attack (0.5 ms at the fastest); 2 ms for releases of 60 ms and more.
+    return { crossingMs (in, out, s0, s1, before, compressed, fs, 1.0 / burstFrequency),
+             crossingMs (in, out, s1, n, compressed, after, fs, 0.002) };
 }
 } // namespace
 

@@ -178,7 +178,8 @@ using Generator = void (*) (Random&, double, std::vector<double>&);
 std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, double seconds)
 {
     static const Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap };
-    static const double weights[] = { 1.0, 1.0, 1.2, 0.6, 0.8, 1.5, 1.5, 0.4 };
+    // Stepped sines and tone bursts carry most of the attack and release episodes.
+    static const double weights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4 };
     double totalWeight = 0.0;
     for (double w : weights)
         totalWeight += w;

@@ -43,7 +43,7 @@ struct Options
     double parentMinSeconds = 600.0;
     long long roundSteps = 0;
     int maxRounds = 0; // 0 = no limit
-    bool chronoInit = false;
+    bool chronoInit = true;
     std::string folder = SORVANE_CHECKPOINT_DIR;
 };
 
@@ -70,8 +70,8 @@ Options parse (int argc, char** argv)
             o.parentMinSeconds = std::stod (value());
         else if (a == "--checkpoints")
             o.folder = value();
-        else if (a == "--chrono-init")
-            o.chronoInit = true;
+        else if (a == "--constant-forget-bias")
+            o.chronoInit = false;
         else if (a == "--max-rounds")
             o.maxRounds = std::stoi (value());
         else if (a == "--round-steps")
@@ -79,7 +79,7 @@ Options parse (int argc, char** argv)
         else
             throw std::invalid_argument ("unknown option " + a
                                          + "\nusage: sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
-                                           " [--round-steps N] [--max-rounds N] [--chrono-init]"
+                                           " [--round-steps N] [--max-rounds N] [--constant-forget-bias]"
                                            " [--parent-min-seconds S] [--checkpoints DIR]");
     }
     return o;

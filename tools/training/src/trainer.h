@@ -18,7 +18,7 @@ struct TrainingConfig
     double minLearningRateFactor = 0.05;
     float clipNorm = 1.0f;
     float forgetBias = 2.0f;
-    bool chronoInit = false;
+    bool chronoInit = true;
     double chronoMaxSeconds = 1.0;
     std::uint64_t initSeed = 20261213;
     double checkpointEverySeconds = 90.0;
