@@ -50,8 +50,8 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     infoButton.onClick = [this] { showAboutDialog (this); };
     addAndMakeVisible (infoButton);
 
-    // The preset area (browser at kPresetBrowserBounds, then the save, delete,
-    // previous and next buttons) is built here once it exists.
+    presetBrowser = std::make_unique<PresetBrowserArea> (*audioProcessor.presetManager, *this);
+    addAndMakeVisible (*presetBrowser);
 
     buildKnobs();
     buildDisplays();
@@ -246,7 +246,7 @@ void GuipluginAudioProcessorEditor::resized()
     place (infoButton, kInfoButtonBounds, scale);
 
     if (presetBrowser != nullptr)
-        place (*presetBrowser, kPresetBrowserBounds, scale);
+        presetBrowser->placeInDesignSpace (scale);
 
     for (std::size_t i = 0; i < kKnobs.size(); ++i)
         if (knobs[i] != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../engine/PluginProcessor.h"
+#include "../presets/PresetBrowserArea.h"
 #include "EditorLayout.h"
 #include "FadeingPopupSlider.h"
 #include "FilmStripComponent.h"
@@ -46,8 +47,8 @@ public:
     MeterComponent& getMeterRight() noexcept { return meterRight; }
     /** "I", "O" and "M", over the input trim, output trim and mix knobs. */
     std::array<juce::Label*, 3> getLabels() noexcept { return { &inputLabel, &outputLabel, &mixLabel }; }
-    /** The preset area; null until it exists. */
-    juce::Component* getPresetArea() const noexcept { return presetBrowser.get(); }
+    /** The preset browser and its four buttons. */
+    PresetBrowserArea* getPresetArea() const noexcept { return presetBrowser.get(); }
 
 private:
     juce::LookAndFeel& lookFor (sorvane::editor::KnobLook) noexcept;
@@ -62,9 +63,8 @@ private:
     GuipluginAudioProcessor& audioProcessor;
     juce::Image backgroundImage;
 
-    /** The preset browser's place (kPresetBrowserBounds): empty until the
-        preset area exists. The editor works without it. */
-    std::unique_ptr<juce::Component> presetBrowser;
+    /** The preset browser and its four buttons. */
+    std::unique_ptr<PresetBrowserArea> presetBrowser;
 
     CustomLookAndFeelBI lookBI;
     CustomLookAndFeelKn lookKn;

@@ -5,7 +5,7 @@
 #include "presets/PresetBox.h"
 #include "presets/PresetBrowserArea.h"
 
-// The real editor with the preset area in it and the menu open, written as a
+// The editor with its preset area and the menu open, written as a
 // picture for people to look at (run under xvfb-run).
 using namespace sorvane::test;
 
@@ -67,11 +67,8 @@ TEST (PresetBrowserSnapshot, EditorWithTheMenuOpenOnAFewCategories)
     editor.addToDesktop (0);
     editor.setVisible (true);
 
-    auto area = std::make_unique<PresetBrowserArea> (manager, editor);
-    editor.addAndMakeVisible (*area);
-    area->placeInDesignSpace ((float) editor.getWidth() / 1250.0f);
-
-    auto& browser = *area->getBrowser();
+    ASSERT_NE (editor.getPresetArea(), nullptr);
+    auto& browser = *editor.getPresetArea()->getBrowser();
     auto& selector = browser.presetSelector;
     browser.loadPresetFile (manager.presetFolder.getChildFile ("Drums/Punchy Drums.rcp"));
     browser.refresh();
@@ -109,6 +106,5 @@ TEST (PresetBrowserSnapshot, EditorWithTheMenuOpenOnAFewCategories)
     EXPECT_TRUE (file.existsAsFile());
 
     selector.hideMenu();
-    area.reset();
     host.close();
 }
