@@ -1,3 +1,5 @@
+#include "helpers/TestHome.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
@@ -129,19 +131,7 @@ INSTANTIATE_TEST_SUITE_P (Formats, RealHost, ::testing::Values (0, 1),
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-
-    std::string home = "/tmp/sorvane-host-home-XXXXXX";
-    if (mkdtemp (home.data()) == nullptr)
-        return 2;
-    setenv ("HOME", home.c_str(), 1);
-    const auto settings = home + "/settings";
-    setenv ("SORVANE_SETTINGS_DIR", settings.c_str(), 1);
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-    juce::File (home).deleteRecursively();
-    return result;
+    const sorvane::test::ScopedTestHome home ("sorvane-host-home");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
 }
