@@ -35,6 +35,8 @@ sorvane_configure() {
     local dir=$1 type=$2; shift 2
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    # cache hits across checkouts in other folders
+    export CCACHE_BASEDIR="$SORVANE_ROOT" CCACHE_NOHASHDIR=1
     cmake -S "$SORVANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@"
 }
 
