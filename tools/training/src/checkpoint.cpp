@@ -53,23 +53,24 @@ void getMetrics (std::istream& is, Metrics& m)
 }
 } // namespace
 
-std::string checkpointPath (const std::string& folder, int slot)
+std::string checkpointPath (const std::string& folder, int slot, CheckpointKind kind)
 {
     char name[32];
-    std::snprintf (name, sizeof (name), "slot%02d.ckpt", slot);
+    std::snprintf (name, sizeof (name), kind == CheckpointKind::best ? "slot%02d.best.ckpt" : "slot%02d.ckpt", slot);
     return folder + "/" + name;
 }
 
-std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot)
+std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, CheckpointKind kind)
 {
-    std::ifstream is (checkpointPath (folder, slot), std::ios::binary);
+    const std::string path = checkpointPath (folder, slot, kind);
+    std::ifstream is (path, std::ios::binary);
     if (! is)
         return std::nullopt;
     char m[8] = {};
     is.read (m, 8);
     const bool older = std::string (m, 8) == std::string (magicV1, 8) || std::string (m, 8) == std::string (magicV2, 8);
     if (! older && std::string (m, 8) != std::string (magic, 8))
-        throw std::runtime_error ("checkpoint: bad magic in " + checkpointPath (folder, slot));
+        throw std::runtime_error ("checkpoint: bad magic in " + path);
     Checkpoint c;
     get (is, c.slot);
     get (is, c.initialisedFrom);
@@ -91,13 +92,13 @@ std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot)
     c.evaluated = evaluated != 0 && ! older;
     getMetrics (is, c.lastMetrics);
     if (! is || c.slot != slot)
-        throw std::runtime_error ("checkpoint: truncated or mismatched " + checkpointPath (folder, slot));
+        throw std::runtime_error ("checkpoint: truncated or mismatched " + path);
     return c;
 }
 
-void saveCheckpoint (const std::string& folder, const Checkpoint& c)
+void saveCheckpoint (const std::string& folder, const Checkpoint& c, CheckpointKind kind)
 {
-    const std::string path = checkpointPath (folder, c.slot);
+    const std::string path = checkpointPath (folder, c.slot, kind);
     const std::string temp = path + ".tmp";
     {
         std::ofstream os (temp, std::ios::binary | std::ios::trunc);

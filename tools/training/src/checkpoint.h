@@ -30,8 +30,12 @@ struct Checkpoint
     bool evaluated = false; // lastMetrics were measured on exactly these weights
 };
 
-std::string checkpointPath (const std::string& folder, int slot);
-std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot);
+// Kind::latest is where training resumes; Kind::best keeps the round whose
+// closing evaluation scored best, which is what gets exported.
+enum class CheckpointKind { latest, best };
+
+std::string checkpointPath (const std::string& folder, int slot, CheckpointKind kind = CheckpointKind::latest);
+std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, CheckpointKind kind = CheckpointKind::latest);
 // Writes a temporary sibling, then renames it over the old file.
-void saveCheckpoint (const std::string& folder, const Checkpoint& c);
+void saveCheckpoint (const std::string& folder, const Checkpoint& c, CheckpointKind kind = CheckpointKind::latest);
 } // namespace sorvane::training

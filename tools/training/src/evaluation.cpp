@@ -107,6 +107,15 @@ bool passes (const Metrics& m)
            && timeWithinFactor (m.releaseMs, m.refReleaseMs);
 }
 
+double shortfall (const Metrics& m)
+{
+    const auto timeMiss = [] (double model, double reference) {
+        return std::max (0.0, std::abs (std::log (std::max (model, 1e-3) / reference)) - std::log (Targets::maxTimeFactor));
+    };
+    return std::max (0.0, std::log (m.esr / Targets::maxEsr)) + std::max (0.0, m.staticMeanDb - Targets::maxStaticMeanDb)
+           + timeMiss (m.attackMs, m.refAttackMs) + timeMiss (m.releaseMs, m.refReleaseMs);
+}
+
 Metrics evaluate (int slot, const LstmParameters& params)
 {
     Metrics m;

@@ -24,6 +24,10 @@ struct Targets
 bool timeWithinFactor (double model, double reference);
 bool passes (const Metrics& m);
 
+// How far a model is from the targets: 0 when it meets them all, otherwise the
+// sum of the log-factors (ESR, timing) and dB (static curve) by which it misses.
+double shortfall (const Metrics& m);
+
 Metrics evaluate (int slot, const LstmParameters& params);
 
 // Single-stream gain trace helpers, also used by the probe tests of the plug-in.

@@ -65,6 +65,14 @@ Options parse (int argc, char** argv)
     return o;
 }
 
+// The best-scoring round when there is one, else where training stands.
+std::optional<Checkpoint> loadBestOrLatest (const std::string& folder, int slot)
+{
+    if (auto best = loadCheckpoint (folder, slot, CheckpointKind::best))
+        return best;
+    return loadCheckpoint (folder, slot);
+}
+
 struct SlotResult
 {
     int source = -1; // slot whose checkpoint gave the weights, -1 = untrained
@@ -112,10 +120,10 @@ void writeForwardFixture (const Options& o, const std::vector<LstmParameters>& w
                     "namespace sorvane::test::trained\n{\nconstexpr int probeLength = "
                     + std::to_string (length) + ";\nconstexpr int slots[] = { 0, 27, 59 };\n\n";
     const auto array = [&t] (const std::string& name, const float* v) {
-        t += "constexpr float " + name + "[probeLength] = {";
+        t += "// clang-format off\nconstexpr float " + name + "[probeLength] = {";
         for (int k = 0; k < length; ++k)
-            t += (k % 8 == 0 ? "\n    " : " ") + shortestDecimal (v[k]) + "f,";
-        t += "\n};\n\n";
+            t += (k == 0 ? " " : ", ") + shortestDecimal (v[k]) + "f"; // one line: data, not code
+        t += " };\n\n";
     };
     array ("probe", probe.data());
     std::string outputs = "constexpr const float* outputs[] = { ";
@@ -181,7 +189,7 @@ int main (int argc, char** argv)
         const Options o = parse (argc, argv);
         for (int slot : o.printOnly)
         {
-            const auto c = loadCheckpoint (o.folder, slot);
+            const auto c = loadBestOrLatest (o.folder, slot);
             if (! c)
                 continue;
             const Metrics m = evaluate (slot, c->params);
@@ -197,7 +205,7 @@ int main (int argc, char** argv)
         for (int slot = 0; slot < numSlots; ++slot)
         {
             for (int s = slot; s >= 0; s = parentSlot (s))
-                if (auto c = loadCheckpoint (o.folder, s))
+                if (auto c = loadBestOrLatest (o.folder, s))
                 {
                     weights[static_cast<size_t> (slot)] = c->params;
                     results[static_cast<size_t> (slot)].source = s;

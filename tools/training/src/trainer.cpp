@@ -124,5 +124,8 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
     c.lastMetrics = evaluate (c.slot, c.params);
     c.evaluated = true;
     saveCheckpoint (folder, c);
+    const auto best = loadCheckpoint (folder, c.slot, CheckpointKind::best);
+    if (! best || ! best->evaluated || shortfall (c.lastMetrics) <= shortfall (best->lastMetrics))
+        saveCheckpoint (folder, c, CheckpointKind::best);
 }
 } // namespace sorvane::training
