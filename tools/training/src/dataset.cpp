@@ -14,6 +14,10 @@ constexpr int heldOutStreams = 8;
 constexpr double heldOutSeconds = 5.0;
 constexpr std::uint64_t heldOutSeedBase = 0x5EED0000DEAD0000ull;
 
+// The local power is the smaller of the two half windows (before and after the
+// sample, each including it): a centred window still holds a loud passage for
+// 10 ms after the level drops, which left the start of every release almost
+// unweighted and let the models get it wrong.
 void fillBalance (const Eigen::Ref<const Eigen::VectorXf>& target, Eigen::Ref<Eigen::VectorXf> balance, double fs)
 {
     const int n = static_cast<int> (target.size());
@@ -21,10 +25,12 @@ void fillBalance (const Eigen::Ref<const Eigen::VectorXf>& target, Eigen::Ref<Ei
     std::vector<double> prefix (static_cast<size_t> (n) + 1, 0.0);
     for (int k = 0; k < n; ++k)
         prefix[static_cast<size_t> (k) + 1] = prefix[static_cast<size_t> (k)] + static_cast<double> (target[k]) * target[k];
+    const auto meanPower = [&prefix] (int lo, int hi) {
+        return (prefix[static_cast<size_t> (hi)] - prefix[static_cast<size_t> (lo)]) / (hi - lo);
+    };
     for (int k = 0; k < n; ++k)
     {
-        const int lo = std::max (0, k - half), hi = std::min (n, k + half + 1);
-        const double power = (prefix[static_cast<size_t> (hi)] - prefix[static_cast<size_t> (lo)]) / (hi - lo);
+        const double power = std::min (meanPower (std::max (0, k - half), k + 1), meanPower (k, std::min (n, k + half + 1)));
         balance[k] = static_cast<float> (1.0 / std::max (power, balanceFloor));
     }
 }

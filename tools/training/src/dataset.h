@@ -13,7 +13,7 @@ struct Dataset
 {
     Eigen::MatrixXf input;    // N x B
     Eigen::MatrixXf target;   // N x B
-    Eigen::MatrixXf balance;  // N x B: 1 / max(local target power over ~20 ms, floor)
+    Eigen::MatrixXf balance;  // N x B: 1 / max(local target power, floor): the quieter half of a 20 ms window
     double sumSquares = 0.0;  // sum of target^2
     double sumBalancedSquares = 0.0; // sum of balance * target^2
 };

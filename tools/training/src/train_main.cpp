@@ -44,6 +44,7 @@ struct Options
     long long roundSteps = 0;
     int maxRounds = 0; // 0 = no limit
     bool chronoInit = true;
+    int segmentAt44k = TrainingConfig{}.segmentAt44k;
     std::string folder = SORVANE_CHECKPOINT_DIR;
 };
 
@@ -76,10 +77,12 @@ Options parse (int argc, char** argv)
             o.maxRounds = std::stoi (value());
         else if (a == "--round-steps")
             o.roundSteps = std::stoll (value());
+        else if (a == "--segment")
+            o.segmentAt44k = std::max (16, std::stoi (value()));
         else
             throw std::invalid_argument ("unknown option " + a
                                          + "\nusage: sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
-                                           " [--round-steps N] [--max-rounds N] [--constant-forget-bias]"
+                                           " [--round-steps N] [--max-rounds N] [--segment SAMPLES] [--constant-forget-bias]"
                                            " [--parent-min-seconds S] [--checkpoints DIR]");
     }
     return o;
@@ -191,6 +194,7 @@ int main (int argc, char** argv)
         Scheduler scheduler (options);
         scheduler.config.maxStepsPerRound = options.roundSteps;
         scheduler.config.chronoInit = options.chronoInit;
+        scheduler.config.segmentAt44k = options.segmentAt44k;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (options.hours * 3600.0);
         std::atomic<int> roundsStarted { 0 };
         std::vector<std::thread> workers;
