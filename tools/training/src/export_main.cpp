@@ -201,7 +201,6 @@ int main (int argc, char** argv)
             return 0;
         std::vector<SlotResult> results (numSlots);
         std::vector<LstmParameters> weights (numSlots);
-        std::vector<bool> stored (numSlots, false);
         for (int slot = 0; slot < numSlots; ++slot)
         {
             for (int s = slot; s >= 0; s = parentSlot (s))
@@ -210,12 +209,8 @@ int main (int argc, char** argv)
                     weights[static_cast<size_t> (slot)] = c->params;
                     results[static_cast<size_t> (slot)].source = s;
                     results[static_cast<size_t> (slot)].trainMinutes = s == slot ? c->trainSeconds / 60.0 : 0.0;
-                    // A round's closing evaluation belongs to exactly these weights: no need to repeat it.
-                    if (s == slot && c->evaluated)
-                    {
-                        results[static_cast<size_t> (slot)].metrics = c->lastMetrics;
-                        stored[static_cast<size_t> (slot)] = true;
-                    }
+                    // Every table row is measured anew: a round's closing evaluation may predate a
+                    // change of the held-out material or of the loss weighting.
                     break;
                 }
             char name[64];
@@ -232,8 +227,7 @@ int main (int argc, char** argv)
             for (int t = 0; t < o.threads; ++t)
                 workers.emplace_back ([&] {
                     for (int slot = next++; slot < numSlots; slot = next++)
-                        if (! stored[static_cast<size_t> (slot)])
-                            results[static_cast<size_t> (slot)].metrics = evaluate (slot, weights[static_cast<size_t> (slot)]);
+                        results[static_cast<size_t> (slot)].metrics = evaluate (slot, weights[static_cast<size_t> (slot)]);
                 });
             for (auto& w : workers)
                 w.join();

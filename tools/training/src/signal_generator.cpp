@@ -165,6 +165,32 @@ void musicMix (Random& r, double fs, std::vector<double>& out)
     }
 }
 
+// One source switching between a loud level and a quieter continuation: every
+// drop is a release the model must hold on material that carries on (after a
+// 60 ms release only a few dozen milliseconds of each drop show the recovery).
+void loudThenQuiet (Random& r, double fs, std::vector<double>& out)
+{
+    ColouredNoise n (r, fs);
+    const bool tonal = r.chance (0.6);
+    const double f = r.logUniform (60.0, std::min (8000.0, 0.4 * fs));
+    double phase = r.uniform (0.0, twoPi), gain = 1.0, target = 1.0;
+    bool loud = false;
+    size_t nextSwitch = 0;
+    const double smoothing = 1.0 - std::exp (-1.0 / (r.logUniform (0.0001, 0.005) * fs));
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        if (k == nextSwitch)
+        {
+            loud = ! loud;
+            target = loud ? 1.0 : std::pow (10.0, r.uniform (-45.0, -12.0) / 20.0);
+            nextSwitch = k + static_cast<size_t> ((loud ? r.logUniform (0.02, 0.8) : r.logUniform (0.05, 1.5)) * fs);
+        }
+        gain += smoothing * (target - gain);
+        phase += twoPi * f / fs;
+        out[k] = gain * (tonal ? std::sin (phase) : n.next (r));
+    }
+}
+
 void gap (Random& r, double, std::vector<double>& out)
 {
     const double floorLevel = r.chance (0.5) ? 0.0 : 1e-4;
@@ -177,9 +203,9 @@ using Generator = void (*) (Random&, double, std::vector<double>&);
 
 std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, double seconds)
 {
-    static const Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap };
-    // Stepped sines and tone bursts carry most of the attack and release episodes.
-    static const double weights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4 };
+    static const Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap, loudThenQuiet };
+    // Stepped sines, tone bursts and loud/quiet switching carry most of the attack and release episodes.
+    static const double weights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4, 2.5 };
     double totalWeight = 0.0;
     for (double w : weights)
         totalWeight += w;
@@ -196,14 +222,16 @@ std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, doub
         while (type + 1 < std::size (weights) && pick >= weights[type])
             pick -= weights[type++];
 
-        const double dur = r.logUniform (0.05, type == 5 || type == 6 ? 4.0 : 2.0);
+        const double dur = r.logUniform (0.05, type == 5 || type == 6 || type == 8 ? 4.0 : 2.0);
         piece.assign (std::max<size_t> (static_cast<size_t> (dur * sampleRate), 1), 0.0);
         generators[type] (r, sampleRate, piece);
 
         double peak = 0.0;
         for (double v : piece)
             peak = std::max (peak, std::abs (v));
-        const double gain = peak > 1e-12 && type != 7 ? std::pow (10.0, pickPeakDb (r) / 20.0) / peak : 1.0;
+        // Loud/quiet switching only teaches releases when the loud part compresses.
+        const double peakDb = type == 8 ? r.uniform (-18.0, 3.0) : pickPeakDb (r);
+        const double gain = peak > 1e-12 && type != 7 ? std::pow (10.0, peakDb / 20.0) / peak : 1.0;
         for (double v : piece)
         {
             if (result.size() >= total)
