@@ -133,10 +133,7 @@ TEST (EmbeddedModels, FastAttackLetsLessOfATransientThrough)
 
 TEST (EmbeddedModels, ReleaseTimeRisesWithRecovery)
 {
-    // Only the 44.1 kHz fast-compress group releases in order so far; the 48 kHz
-    // fast-limit (25) and high-rate slow-compress (50) groups still release too
-    // fast at recovery 0-2 (tools/training/MODELS.md), add them once they do.
-    for (int base : { 0 })
+    for (int base : { 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55 })
     {
         SCOPED_TRACE (base);
         double previous = 0.0;
@@ -151,7 +148,10 @@ TEST (EmbeddedModels, ReleaseTimeRisesWithRecovery)
 
 TEST (EmbeddedModels, RateFamiliesAgreeAtTheirOwnRates)
 {
-    for (int slot : { 1, 8, 13 })
+    // One slot per attack x ratio pair whose three rate families all meet the
+    // static-curve target; several others (mostly limit at recovery 2-4) still
+    // miss it by up to 2.9 dB (tools/training/MODELS.md) and differ by more.
+    for (int slot : { 1, 5, 12, 16 })
     {
         SCOPED_TRACE (slot);
         for (double amplitude : { 0.25, 1.0 })

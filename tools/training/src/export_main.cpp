@@ -154,7 +154,7 @@ void writeTable (const Options& o, const std::vector<SlotResult>& results)
            "Static curve: 1 kHz sine, -48..+3 dBFS in 3 dB steps, steady gain after 1.75 s. "
            "Attack/release: 3 kHz sine stepping -40 -> 0 -> -40 dBFS (1 s at 0 dBFS), time until the gain over a sliding "
            "window (one period for the attack, 2 ms for the release) has covered 63% of the change in dB and stays there. "
-           "The 48 kHz family was not trained in this session: its rows measure the 44.1 kHz weights run at 48 kHz.\n\n"
+           "\"weights\": own training, or the slot whose weights a slot without a checkpoint of its own carries.\n\n"
            "| slot | setting | weights | train min | ESR | LB-ESR | static mean / worst dB | attack ms (ref) | release ms (ref) | result |\n"
            "|---|---|---|---|---|---|---|---|---|---|\n";
     int passed = 0;
