@@ -150,7 +150,7 @@ TEST (EmbeddedModels, RateFamiliesAgreeAtTheirOwnRates)
 {
     // One slot per attack x ratio pair whose three rate families all meet the
     // static-curve target; several others (mostly limit at recovery 2-4) still
-    // miss it by up to 2.9 dB (tools/training/MODELS.md) and differ by more.
+    // miss it (tools/training/MODELS.md) and differ by more.
     for (int slot : { 1, 5, 12, 16 })
     {
         SCOPED_TRACE (slot);
