@@ -50,12 +50,12 @@ void sorvane::bench::runLstmStepBenchmark()
 
     std::printf ("\nLSTM step (40 units, 1 input, trained weights), ns per sample:\n");
     std::printf ("  plain reference (Eigen)  %7.1f\n", reference);
-    std::printf ("  shipped kernel (%s)  %7.1f   %.2fx faster than the reference\n", sorvane::shippedLstmKernel().name, shipped, reference / shipped);
+    std::printf ("  shipped kernel (%s)  %7.1f   %.2fx faster than the reference\n", sorvane::lstmKernelForThisCpu().name, shipped, reference / shipped);
 
-    for (const auto* kernel : { &sorvane::baselineLstmKernel, sorvane::availableAvx2LstmKernel() })
+    const auto list = sorvane::lstmKernelsForThisCpu();
+    for (int i = 1; i < list.count; ++i)
     {
-        if (kernel == nullptr || kernel == &sorvane::shippedLstmKernel())
-            continue;
+        const auto* kernel = list.kernels[i];
         const double ns = perSampleNs (bestSeconds (9, runOver ([&] (const float* i, float* o, int n) {
             kernel->run (sorvane::stepDataOf (left->model1), 1, i, o, n, 0.0f, 0.0f);
         })));
