@@ -9,8 +9,8 @@
 //  - Cell: the operations that update the cells (Ops itself, or its half
 //    width when one vector holds two gates of a block);
 //  - Passes: how many blocks each pass over the recurrent weights sums at a
-//    time; a pass finishes its blocks' units while the next pass's
-//    multiply-adds are still running;
+//    time; each pass's blocks are finished (gates, cells, hidden values) while
+//    the next pass's multiply-adds run;
 //  - sumsInFlight: how many independent multiply-add chains keep the units
 //    busy (units x latency); a pass with fewer rows sums each row in two
 //    chains, even and odd columns.
@@ -122,17 +122,6 @@ struct PassPlan
         return f;
     }
     static_assert ((Blocks + ...) == kNumBlocks, "the passes must cover every block once");
-
-    /** The column after which pass `pass` finishes pending block q: the pending
-        blocks spread evenly over the columns, but in the first pass each no
-        later than its own columns, which that pass reads. */
-    static constexpr int finishColumn (int pass, int q, int chains) noexcept
-    {
-        const int pending = pass == 0 ? count - 1 : pass - 1;
-        const int even = (q + 1) * kHiddenSize / (blocks[pending] + 1);
-        const int own = (first (pending) + q) * kBlockUnits;
-        return (pass == 0 && own < even ? own : even) / chains * chains;
-    }
 };
 
 template <int... Blocks>
@@ -152,10 +141,10 @@ struct StepBuffers
 
 template <typename Ops, std::size_t Chains, std::size_t Count>
 inline void accumulateColumns (typename Ops::V (&acc)[Chains][Count], const LstmStepData& d, const float* hIn,
-                               int firstRow, int begin, int end) noexcept
+                               int firstRow) noexcept
 {
     constexpr int W = Ops::width;
-    for (int j = begin; j < end; j += (int) Chains)
+    for (int j = 0; j < kHiddenSize; j += (int) Chains)
     {
 #pragma GCC unroll 4
         for (std::size_t ch = 0; ch < Chains; ++ch)
@@ -170,10 +159,12 @@ inline void accumulateColumns (typename Ops::V (&acc)[Chains][Count], const Lstm
     }
 }
 
-/** Pass `Pass` of a step: sums its blocks' gate rows in registers and, between
-    runs of columns, finishes the blocks the previous pass left in z (in the
-    first pass, those of the previous step, when there is one). Returns true
-    when that finished the previous step. */
+/** Pass `Pass` of a step: first finishes the blocks the previous pass left in
+    z (in the first pass, those of the previous step, when there is one), then
+    sums its own blocks' gate rows in registers and leaves them in z. The
+    finishing goes first so that its long chains of dependent operations run
+    while this pass's multiply-adds keep the units busy. Returns true when it
+    finished the previous step. */
 template <typename Ops, int NumInputs, typename Plan, int Pass>
 inline bool runPass (const LstmStepData& d, const StepBuffers& b, bool hasPending,
                      typename Ops::V x0, typename Ops::V x1, typename Ops::Cell::V& y) noexcept
@@ -186,9 +177,19 @@ inline bool runPass (const LstmStepData& d, const StepBuffers& b, bool hasPendin
     constexpr auto sums = (std::size_t) chains;
     constexpr int firstRow = firstBlock * kBlockRows;
     constexpr int pendingPass = Pass == 0 ? Plan::count - 1 : Pass - 1;
-    constexpr int pendingFirst = Plan::first (pendingPass);
-    constexpr int pendingCount = Plan::blocks[pendingPass];
     static_assert (kBlockRows % W == 0 && kHiddenSize % chains == 0, "lanes must tile the blocks");
+
+    if (Pass != 0 || hasPending)
+    {
+        // In the first pass these are the last blocks of the previous step, whose
+        // hidden values this very pass reads: they go to that step's output.
+        float* h = Pass == 0 ? b.previousHOut : b.hOut;
+        for (int block = Plan::first (pendingPass); block < Plan::first (pendingPass) + Plan::blocks[pendingPass]; ++block)
+        {
+            const int unit = block * kBlockUnits;
+            finishBlock<Ops> (b.z + block * kBlockRows, b.c + unit, h + unit, d.denseWeights + unit, y);
+        }
+    }
 
     typename Ops::V acc[sums][rows];
 #pragma GCC unroll 16
@@ -202,22 +203,7 @@ inline bool runPass (const LstmStepData& d, const StepBuffers& b, bool hasPendin
             acc[ch][a] = Ops::set (0.0f);
     }
 
-    // Columns in runs, a pending block finished after each run but the last.
-    float* pendingH = Pass == 0 ? b.previousHOut : b.hOut;
-    int column = 0;
-    for (int q = 0; q < pendingCount; ++q)
-    {
-        const int end = Plan::finishColumn (Pass, q, chains);
-        accumulateColumns<Ops, sums, rows> (acc, d, b.hIn, firstRow, column, end);
-        column = end;
-        if (Pass != 0 || hasPending)
-        {
-            const int block = pendingFirst + q;
-            const int unit = block * kBlockUnits;
-            finishBlock<Ops> (b.z + block * kBlockRows, b.c + unit, pendingH + unit, d.denseWeights + unit, y);
-        }
-    }
-    accumulateColumns<Ops, sums, rows> (acc, d, b.hIn, firstRow, column, kHiddenSize);
+    accumulateColumns<Ops, sums, rows> (acc, d, b.hIn, firstRow);
 
 #pragma GCC unroll 16
     for (int a = 0; a < count; ++a)
