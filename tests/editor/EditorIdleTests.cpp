@@ -138,8 +138,16 @@ TEST (FilmStripRepaint, DrawsAgainOnlyForAnotherFrame)
     {
         value = s.value;
         spy.painted.clear();
-        dispatchFor (200);
-        EXPECT_EQ (! spy.painted.empty(), s.repaints) << "value " << s.value;
+        if (s.repaints)
+        {
+            EXPECT_TRUE (uitest::dispatchUntil ([&] { return ! spy.painted.empty(); })) << "value " << s.value;
+            dispatchFor (300); // the window may take the new frame in more than one paint
+        }
+        else
+        {
+            dispatchFor (300); // about nine ticks
+            EXPECT_TRUE (spy.painted.empty()) << "value " << s.value;
+        }
         EXPECT_EQ (strip.currentFrame(), frameAtCentre (strip.createComponentSnapshot (strip.getLocalBounds())));
     }
 

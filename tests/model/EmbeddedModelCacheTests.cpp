@@ -53,7 +53,7 @@ TEST (EmbeddedModelCache, EveryInstanceHoldsWhatItsFilesLoad)
 
 // Hosts open instances on threads of their own choosing, several at a time.
 // (Each test runs in a fresh process under ctest, so this is the first use.)
-TEST (EmbeddedModelCache, InstancesOpenedAtOnceShareOneParse)
+TEST (EmbeddedModelConcurrency, InstancesOpenedAtOnceShareOneParse)
 {
     constexpr int threads = 4;
     std::vector<const void*> seen (threads);
