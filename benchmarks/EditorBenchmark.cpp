@@ -13,13 +13,41 @@
 #include <memory>
 #include <thread>
 
+namespace juce
+{
+// The framework's own step of its message loop (juce_MessageManager.cpp): with
+// false it sleeps until an event or a message arrives, then handles it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
+/** Runs the message loop the way a host's loop does, asleep until something
+    arrives. (runDispatchLoopUntil polls instead, sleeping a millisecond at a
+    time: some 800 wakeups a second that a host would not have.) */
+void runMessageLoopFor (double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    while (std::chrono::steady_clock::now() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 double threadCpuSeconds()
 {
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+/** How often this thread has gone to sleep and been woken so far (Linux). */
+long threadWakeups()
+{
+    long total = 0;
+    const auto status = juce::File ("/proc/thread-self/status").loadFileAsString();
+    for (const auto& line : juce::StringArray::fromLines (status))
+        if (line.startsWith ("voluntary_ctxt_switches"))
+            total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return total;
 }
 
 double processCpuSeconds()
@@ -104,14 +132,16 @@ void printOpen (const char* what, const OpenTimes& t)
 /** Message-thread and whole-process CPU, in % of a core, while the message loop runs. */
 struct Load
 {
-    double thread, process;
+    double thread, process, wakeupsPerSecond;
 };
 
 Load loadWhileRunning (double seconds)
 {
     const double thread0 = threadCpuSeconds(), process0 = processCpuSeconds();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000));
-    return { 100.0 * (threadCpuSeconds() - thread0) / seconds, 100.0 * (processCpuSeconds() - process0) / seconds };
+    const long wakeups0 = threadWakeups();
+    runMessageLoopFor (seconds);
+    return { 100.0 * (threadCpuSeconds() - thread0) / seconds, 100.0 * (processCpuSeconds() - process0) / seconds,
+             (double) (threadWakeups() - wakeups0) / seconds };
 }
 
 /** The same for an empty window of the editor's size: what the framework and the
@@ -124,23 +154,43 @@ void measureEmptyWindow (double seconds)
     window.setVisible (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
     const auto load = loadWhileRunning (seconds);
-    std::printf ("  %-34s message thread %5.2f %% of a core, whole process %5.2f %%\n", "an empty window, for comparison:",
-                 load.thread, load.process);
+    std::printf ("  %-34s message thread %5.2f %% of a core (%3.0f wakeups/s), whole process %5.2f %%\n",
+                 "an empty window, for comparison:", load.thread, load.wakeupsPerSecond, load.process);
     window.removeFromDesktop();
 }
 
+/** Redraws the needle and both meters on every 33 ms tick, as the strips did
+    before they compared frames: the figure to compare with. */
+struct RepaintEveryTick : juce::Timer
+{
+    explicit RepaintEveryTick (GuipluginAudioProcessorEditor& e) : editor (e) { startTimer (33); }
+    ~RepaintEveryTick() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        editor.getNeedle().repaint();
+        editor.getMeterLeft().repaint();
+        editor.getMeterRight().repaint();
+    }
+
+    GuipluginAudioProcessorEditor& editor;
+};
+
 /** The load and the paints per widget of an open editor while the message loop runs. */
-void measureOpenEditor (GuipluginAudioProcessor& p, const char* what, double seconds)
+void measureOpenEditor (GuipluginAudioProcessor& p, const char* what, double seconds, bool repaintEveryTick = false)
 {
     ShownEditor shown (p);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // first frames and clip decisions
     shown.watchPaints();
+    std::unique_ptr<RepaintEveryTick> asBefore;
+    if (repaintEveryTick)
+        asBefore = std::make_unique<RepaintEveryTick> (*shown.editor);
     const auto load = loadWhileRunning (seconds);
 
     auto& e = *shown.editor;
-    std::printf ("  %-34s message thread %5.2f %% of a core, whole process %5.2f %%; paints in %.0f s: %zu "
+    std::printf ("  %-34s message thread %5.2f %% of a core (%3.0f wakeups/s), whole process %5.2f %%; paints in %.0f s: %zu "
                  "(needle %d, left meter %d, right meter %d)\n",
-                 what, load.thread, load.process, seconds, shown.spy.painted.size(),
+                 what, load.thread, load.wakeupsPerSecond, load.process, seconds, shown.spy.painted.size(),
                  shown.paintsOf (e.getNeedle()), shown.paintsOf (e.getMeterLeft()), shown.paintsOf (e.getMeterRight()));
 }
 } // namespace
@@ -175,6 +225,7 @@ void sorvane::bench::runEditorBenchmark()
 
     measureEmptyWindow (5.0);
     measureOpenEditor (*p, "idle (no audio):", 5.0);
+    measureOpenEditor (*p, "idle, strips redrawn every tick:", 5.0, true);
 
     std::atomic<bool> playing { true };
     std::thread audio ([&] {
