@@ -59,8 +59,9 @@ double estimatedCoreGHz()
 #endif
 }
 
-/** Nanoseconds per sample of each contender: blocks of every contender in turn, so
-    a change in the machine's load meets them alike; the best and the median block. */
+/** Nanoseconds per sample of each contender: runs of four blocks of every
+    contender in turn, so a change in the machine's load or clock meets them
+    alike; the best and the median block. */
 struct StepTimes
 {
     double best, median;
@@ -69,15 +70,17 @@ struct StepTimes
 std::vector<StepTimes> timeInTurn (const std::vector<std::function<void (const float*, float*, int)>>& contenders,
                                    const std::vector<float>& in, std::vector<float>& out)
 {
+    constexpr int run = 4 * kBlock;
     std::vector<std::vector<double>> ns (contenders.size());
     for (int round = 0; round < 10; ++round)
-        for (int start = 0; start + kBlock <= kSamples; start += kBlock)
+        for (int start = 0; start + run <= kSamples; start += run)
             for (size_t c = 0; c < contenders.size(); ++c)
-            {
-                const auto t0 = std::chrono::steady_clock::now();
-                contenders[c] (in.data() + start, out.data() + start, kBlock);
-                ns[c].push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count() * 1e9 / kBlock);
-            }
+                for (int block = start; block < start + run; block += kBlock)
+                {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    contenders[c] (in.data() + block, out.data() + block, kBlock);
+                    ns[c].push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count() * 1e9 / kBlock);
+                }
 
     std::vector<StepTimes> times;
     for (auto& t : ns)
@@ -139,14 +142,17 @@ void sorvane::bench::runLstmStepBenchmark()
                 worst = std::max (worst, (double) std::abs (out[(size_t) k] - check[(size_t) k]));
         }
 
+        // The floor is taken around the timing too, and the best kept: the clock may move.
+        const double ratePrevious = peers != nullptr ? peers->multiplyAddsPerNanosecond() : 0.0;
         const auto times = timeInTurn (contenders, in, out);
+        const double rate = peers != nullptr ? std::max (ratePrevious, peers->multiplyAddsPerNanosecond()) : 0.0;
         const double kernelNs = times[0].best;
         char plainText[32] = "-", rtneuralText[32] = "-", floorText[40] = "-", ratioText[48] = "-";
         if (peers != nullptr)
         {
             std::snprintf (plainText, sizeof plainText, "%.1f (%.1f) %.2fx", times[1].best, times[1].median, times[1].best / kernelNs);
             std::snprintf (rtneuralText, sizeof rtneuralText, "%.1f (%.1f) %.2fx", times[2].best, times[2].median, times[2].best / kernelNs);
-            const double floorNs = kMultiplyAddsPerStep / (double) peers->lanes / peers->multiplyAddsPerNanosecond();
+            const double floorNs = kMultiplyAddsPerStep / (double) peers->lanes / rate;
             std::snprintf (floorText, sizeof floorText, "%.1f (%.0f cycles)", floorNs, floorNs * ghz);
             std::snprintf (ratioText, sizeof ratioText, "%.2f (median %.2f)    %.1e", kernelNs / floorNs, times[0].median / floorNs, worst);
             peers->destroy (peerModel);
