@@ -127,17 +127,28 @@ struct PassPlan
 template <int... Blocks>
 PassPlan<Blocks...> planOf (std::integer_sequence<int, Blocks...>);
 
-/** What one step works on. Blocks are finished during the pass after the one
-    that summed them; the last pass's blocks during the next step's first pass,
-    so their hidden values go to that step's input. */
+/** What one step works on. Blocks are finished at the start of the pass after
+    the one that summed them; the last pass's blocks at the start of the next
+    step's first pass, so their hidden values go to that step's input. */
 struct StepBuffers
 {
-    const float* hIn;       // this step's hidden input
-    float* hOut;            // this step's hidden output
-    float* previousHOut;    // the previous step's hidden output
-    float* z;               // gate sums waiting to be finished
+    float* hIn;  // this step's hidden input: the previous step's output
+    float* hOut; // this step's hidden output
+    float* z;    // gate sums waiting to be finished
     float* c;
 };
+
+/** Finishes `count` blocks from `first` on, their hidden values into h. */
+template <typename Ops>
+inline void finishBlocks (const LstmStepData& d, const StepBuffers& b, float* h, int first, int count,
+                          typename Ops::Cell::V& y) noexcept
+{
+    for (int block = first; block < first + count; ++block)
+    {
+        const int unit = block * kBlockUnits;
+        finishBlock<Ops> (b.z + block * kBlockRows, b.c + unit, h + unit, d.denseWeights + unit, y);
+    }
+}
 
 template <typename Ops, std::size_t Chains, std::size_t Count>
 inline void accumulateColumns (typename Ops::V (&acc)[Chains][Count], const LstmStepData& d, const float* hIn,
@@ -179,17 +190,10 @@ inline bool runPass (const LstmStepData& d, const StepBuffers& b, bool hasPendin
     constexpr int pendingPass = Pass == 0 ? Plan::count - 1 : Pass - 1;
     static_assert (kBlockRows % W == 0 && kHiddenSize % chains == 0, "lanes must tile the blocks");
 
+    // In the first pass these are the last blocks of the previous step, whose
+    // hidden values this very pass reads.
     if (Pass != 0 || hasPending)
-    {
-        // In the first pass these are the last blocks of the previous step, whose
-        // hidden values this very pass reads: they go to that step's output.
-        float* h = Pass == 0 ? b.previousHOut : b.hOut;
-        for (int block = Plan::first (pendingPass); block < Plan::first (pendingPass) + Plan::blocks[pendingPass]; ++block)
-        {
-            const int unit = block * kBlockUnits;
-            finishBlock<Ops> (b.z + block * kBlockRows, b.c + unit, h + unit, d.denseWeights + unit, y);
-        }
-    }
+        finishBlocks<Ops> (d, b, Pass == 0 ? b.hIn : b.hOut, Plan::first (pendingPass), Plan::blocks[pendingPass], y);
 
     typename Ops::V acc[sums][rows];
 #pragma GCC unroll 16
@@ -233,20 +237,6 @@ inline bool runStep (std::integer_sequence<int, Pass...>, const LstmStepData& d,
     return finished;
 }
 
-/** Finishes the blocks the last pass of the last step left pending. */
-template <typename Ops, typename Plan>
-inline float finishLastStep (const LstmStepData& d, const StepBuffers& b, typename Ops::Cell::V& y) noexcept
-{
-    constexpr int last = Plan::count - 1;
-    for (int q = 0; q < Plan::blocks[last]; ++q)
-    {
-        const int block = Plan::first (last) + q;
-        const int unit = block * kBlockUnits;
-        finishBlock<Ops> (b.z + block * kBlockRows, b.c + unit, b.hOut + unit, d.denseWeights + unit, y);
-    }
-    return Ops::Cell::sum (y) + d.denseBias;
-}
-
 template <typename Ops, int NumInputs>
 void runLstm (const LstmStepData& d, const float* in, float* out, int n, float paramBase, float paramStep) noexcept
 {
@@ -272,7 +262,7 @@ void runLstm (const LstmStepData& d, const float* in, float* out, int n, float p
         const float sample = in[k];
         const auto x0 = Ops::set (sample);
         const auto x1 = Ops::set (paramBase + (float) (k + 1) * paramStep);
-        const StepBuffers b { h[k % 2], h[1 - k % 2], h[k % 2], z, c };
+        const StepBuffers b { h[k % 2], h[1 - k % 2], z, c };
 
         float finished = 0.0f;
         if (runStep<Ops, NumInputs, Plan> (Passes(), d, b, k > 0, x0, x1, y, finished))
@@ -280,8 +270,10 @@ void runLstm (const LstmStepData& d, const float* in, float* out, int n, float p
         previousSample = sample;
     }
 
-    const StepBuffers last { h[(n - 1) % 2], h[n % 2], h[(n - 1) % 2], z, c };
-    out[n - 1] = finishLastStep<Ops, Plan> (d, last, y) + previousSample;
+    // The last step's last blocks, which no next step finishes.
+    const StepBuffers last { h[(n - 1) % 2], h[n % 2], z, c };
+    finishBlocks<Ops> (d, last, last.hOut, Plan::first (Plan::count - 1), Plan::blocks[Plan::count - 1], y);
+    out[n - 1] = Ops::Cell::sum (y) + d.denseBias + previousSample;
 
     for (int u = 0; u < kHiddenSize; ++u)
     {
