@@ -1,7 +1,5 @@
 #include "AutoMakeup.h"
 
-#include "BlockRms.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,14 +7,91 @@ namespace sorvane
 {
 float AutoMakeup::levelDb (float rms) noexcept
 {
-    return rms > 0.0f ? std::max (20.0f * std::log10 (rms), kFloorDb) : kFloorDb;
+    return rms > 0.0f ? std::clamp (20.0f * std::log10 (rms), kFloorDb, kCeilingDb) : kFloorDb;
 }
 
-void AutoMakeup::measure (const juce::AudioBuffer<float>& received, const juce::AudioBuffer<float>& processed,
-                          int numChannels, int numSamples, float driveGain) noexcept
+void AutoMakeup::prepare (double sampleRate, int newTickLength, int numChannels)
 {
-    const float a = meanChannelRms (received, numChannels, numSamples);
-    const float b = meanChannelRms (processed, numChannels, numSamples);
+    tickLength = std::max (newTickLength, 1);
+    const int channels = std::clamp (numChannels, 1, 2);
+    filteredInput.setSize (channels, tickLength, false, false, true);
+    inputHighPass.prepare (channels);
+    inputLowPass.prepare (channels);
+    inputHighPass.setCoefficients (butterworthHighPass (sampleRate, kPostModelHighPassHz));
+    inputLowPass.setCoefficients (butterworthLowPass (sampleRate, kPostModelLowPassHz));
+    reset();
+}
+
+void AutoMakeup::reset() noexcept
+{
+    inputLevelSumDb = 0.0f;
+    outputLevelSumDb = 0.0f;
+    levelTickCount = 0;
+    levelDifferenceDb = 0.0f;
+    inputSquares = {};
+    outputSquares = {};
+    inputHighPass.reset();
+    inputLowPass.reset();
+}
+
+bool AutoMakeup::isFinite() const noexcept
+{
+    return std::isfinite (levelDifferenceDb) && std::isfinite (inputLevelSumDb) && std::isfinite (outputLevelSumDb)
+           && inputHighPass.stateIsFinite() && inputLowPass.stateIsFinite();
+}
+
+void AutoMakeup::addPiece (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& processed, int numChannels,
+                           int numSamples) noexcept
+{
+    const int channels = std::min ({ numChannels, filteredInput.getNumChannels(), input.getNumChannels(), processed.getNumChannels() });
+    const int n = std::min (numSamples, filteredInput.getNumSamples());
+
+    // Held far beyond any level the chain passes, so that no filter state overflows.
+    constexpr float limit = 1.0e15f;
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto* in = input.getReadPointer (c);
+        auto* out = filteredInput.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            out[i] = std::isfinite (in[i]) ? std::clamp (in[i], -limit, limit) : 0.0f;
+    }
+    inputHighPass.process (filteredInput, n);
+    inputLowPass.process (filteredInput, n);
+
+    // Squares in double: a finite sample can have a square beyond float's range.
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto* in = filteredInput.getReadPointer (c);
+        const auto* out = processed.getReadPointer (c);
+        double sumIn = inputSquares[(size_t) c], sumOut = outputSquares[(size_t) c];
+        for (int i = 0; i < n; ++i)
+        {
+            sumIn += (double) in[i] * in[i];
+            sumOut += (double) out[i] * out[i];
+        }
+        inputSquares[(size_t) c] = sumIn;
+        outputSquares[(size_t) c] = sumOut;
+    }
+}
+
+float AutoMakeup::meanTickRms (const std::array<double, 2>& squares, int numChannels) const noexcept
+{
+    const int channels = std::clamp (numChannels, 1, 2);
+    double sum = 0.0;
+    for (int c = 0; c < channels; ++c)
+        sum += std::sqrt (squares[(size_t) c] / tickLength);
+    return (float) (sum / channels);
+}
+
+void AutoMakeup::endTick (int numChannels, bool counted, float driveGain) noexcept
+{
+    const float a = meanTickRms (inputSquares, numChannels);
+    const float b = meanTickRms (outputSquares, numChannels);
+    inputSquares = {};
+    outputSquares = {};
+
+    if (! counted)
+        return;
 
     // The fixed term of the make-up already answers for the drive; counted in the
     // measurement as well, it would be made up three times over.
@@ -25,14 +100,15 @@ void AutoMakeup::measure (const juce::AudioBuffer<float>& received, const juce::
     inputLevelSumDb += levelDb (a);
     outputLevelSumDb += levelDb (driveBack);
 
-    if (++levelBlockCount >= kBlocksPerMeasurement)
+    if (++levelTickCount >= kTicksPerMeasurement)
     {
-        const float d = inputLevelSumDb / static_cast<float> (kBlocksPerMeasurement)
-                        - outputLevelSumDb / static_cast<float> (kBlocksPerMeasurement);
+        const float d = inputLevelSumDb / static_cast<float> (kTicksPerMeasurement)
+                        - outputLevelSumDb / static_cast<float> (kTicksPerMeasurement);
         levelDifferenceDb += makeupSmoothing * (d - levelDifferenceDb);
+        levelDifferenceDb = std::isfinite (levelDifferenceDb) ? std::clamp (levelDifferenceDb, kMinDifferenceDb, kMaxDifferenceDb) : 0.0f;
         inputLevelSumDb = 0.0f;
         outputLevelSumDb = 0.0f;
-        levelBlockCount = 0;
+        levelTickCount = 0;
     }
 }
 

@@ -1,30 +1,61 @@
 #pragma once
 
+#include "ChainFilters.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
 
 namespace sorvane
 {
 /**
     Automatic make-up: a fixed function of the drive, corrected by how much
-    quieter the processed path is than the block as received, measured over
-    200 blocks and smoothed.
+    quieter the processed path is than the input, measured per control tick,
+    summed over 200 ticks and smoothed.
+
+    The input is measured through its own copies of the fixed filters that the
+    processed path passes (7 Hz high-pass, 20 kHz low-pass), so DC and
+    sub-sonic content count on both sides alike and are never taken for gain
+    reduction.
 */
 class AutoMakeup
 {
 public:
-    static constexpr int kBlocksPerMeasurement = 200;
+    static constexpr int kTicksPerMeasurement = 200;
     static constexpr float kFloorDb = -100.0f;
+    static constexpr float kCeilingDb = 100.0f; // a level beyond any finite input the chain passes
     static constexpr float kDriveKnee = 0.5782f;
 
-    /** The level in dB of an RMS value, -100 for silence. */
+    /** The measured difference is held to what the drive models can take
+        away: no trained model reduces the level by more than about 20 dB on
+        any input the chain lets through, nor raises it by more than about
+        2 dB (the equaliser adds its band gains of up to 16 dB). Beyond these
+        the measurement sees a fault (DC, clipping, a runaway input), not
+        compression, and the make-up, which doubles the difference, would
+        blow the output up. */
+    static constexpr float kMaxDifferenceDb = 24.0f;
+    static constexpr float kMinDifferenceDb = -18.0f;
+
+    /** The level in dB of an RMS value, -100 for silence, at most +100. */
     static float levelDb (float rms) noexcept;
 
-    /** One block: received and processed hold the same numChannels x numSamples.
-        driveGain is the linear drive applied before the model (1 with the drive off);
-        its attenuation is added back to the processed level, so that the difference
-        holds only what the model and the equaliser changed. */
-    void measure (const juce::AudioBuffer<float>& received, const juce::AudioBuffer<float>& processed,
-                  int numChannels, int numSamples, float driveGain) noexcept;
+    /** Allocates: preparation only. Clears the whole measurement. */
+    void prepare (double sampleRate, int tickLength, int numChannels);
+
+    /** Back to a fresh measurement: no difference, empty sums, filters at rest. */
+    void reset() noexcept;
+
+    /** One piece of the tick: input holds the input aligned with processed (the
+        dry path before its gain). Both are read, neither is changed. */
+    void addPiece (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& processed, int numChannels,
+                   int numSamples) noexcept;
+
+    /** Tick end. counted is false while fades (a model switch, the start-up)
+        change the level; driveGain is the linear drive applied before the model
+        (1 with the drive off): its attenuation is added back to the processed
+        level, so that the difference holds only what the model and the
+        equaliser changed. */
+    void endTick (int numChannels, bool counted, float driveGain) noexcept;
 
     struct Settings
     {
@@ -40,10 +71,20 @@ public:
     /** The present make-up gain in dB. */
     float currentGainDb (const Settings& settings) const noexcept { return gainDb (levelDifferenceDb, settings); }
 
+    bool isFinite() const noexcept;
+
     float inputLevelSumDb = 0.0f;
     float outputLevelSumDb = 0.0f;
-    int levelBlockCount = 0;
+    int levelTickCount = 0;
     float makeupSmoothing = 0.05f;
     float levelDifferenceDb = 0.0f;
+
+private:
+    int tickLength = 512;
+    ChainBiquad inputHighPass, inputLowPass;
+    juce::AudioBuffer<float> filteredInput;
+    std::array<double, 2> inputSquares {}, outputSquares {};
+
+    float meanTickRms (const std::array<double, 2>& squares, int numChannels) const noexcept;
 };
 } // namespace sorvane

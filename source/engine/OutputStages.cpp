@@ -21,7 +21,8 @@ void OutputStages::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
 
-    for (auto* gain : { &outputTrimGain, &dryGain, &makeupGain })
+    // The wet gain ramps like the dry one: a turn of the mix knob must not click.
+    for (auto* gain : { &outputTrimGain, &dryGain, &wetGain, &makeupGain })
     {
         gain->setRampDurationSeconds (kGainRampSeconds);
         gain->prepare (spec);
@@ -29,6 +30,7 @@ void OutputStages::prepare (const juce::dsp::ProcessSpec& spec)
     outputGain.setRampDurationSeconds (kOutputGainRampSeconds);
     outputGain.prepare (spec);
 
+    makeup.prepare (spec.sampleRate, static_cast<int> (spec.maximumBlockSize), static_cast<int> (spec.numChannels));
     width.prepare (spec.sampleRate, static_cast<int> (spec.maximumBlockSize));
 }
 
@@ -37,28 +39,29 @@ void OutputStages::release() noexcept
     width.release();
 }
 
-void OutputStages::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& receivedBlockCopy,
-                            juce::AudioBuffer<float>& dryBuffer, int numOutputChannels, const OutputSettings& s,
-                            float highRateMakeupOffsetDb) noexcept
+void OutputStages::beginTick (const OutputSettings& s, float highRateMakeupOffsetDb) noexcept
 {
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
+    tick = s;
 
-    // Make-up: measure, then aim the gain.
-    makeup.measure (receivedBlockCopy, buffer, std::min (numChannels, receivedBlockCopy.getNumChannels()),
-                    std::min (numSamples, receivedBlockCopy.getNumSamples()), s.driveOn ? s.drive : 1.0f);
     const AutoMakeup::Settings makeupSettings { s.drive, s.autoGainOn, s.ultraOn || sampleRate == kHighRate, highRateMakeupOffsetDb };
     makeupGain.setGainDecibels (makeup.currentGainDb (makeupSettings));
 
-    // Gains and the sum of the two paths.
     dryGain.setGainLinear (1.0f - s.dryMixPercent / 100.0f);
     outputGain.setGainLinear (s.outputLevel);
     wetGain.setGainLinear (s.dryMixPercent / 100.0f);
     outputTrimGain.setGainDecibels (s.outputTrimDb);
+}
+
+void OutputStages::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dryBuffer, int numOutputChannels) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    makeup.addPiece (dryBuffer, buffer, std::min (numChannels, dryBuffer.getNumChannels()), numSamples);
 
     applyGain (wetGain, buffer, numChannels, numSamples);
     applyGain (outputGain, buffer, numChannels, numSamples);
-    if (s.driveOn)
+    if (tick.driveOn)
         applyGain (makeupGain, buffer, numChannels, numSamples);
 
     const int drySamples = std::min (numSamples, dryBuffer.getNumSamples());
@@ -66,9 +69,14 @@ void OutputStages::process (juce::AudioBuffer<float>& buffer, const juce::AudioB
     for (int ch = 0; ch < std::min (numChannels, dryBuffer.getNumChannels()); ++ch)
         buffer.addFrom (ch, 0, dryBuffer, ch, 0, drySamples);
 
-    if (s.widthOn && numOutputChannels >= 2)
+    if (tick.widthOn && numOutputChannels >= 2)
         width.process (buffer);
 
     applyGain (outputTrimGain, buffer, numChannels, numSamples);
+}
+
+void OutputStages::endTick (int numChannels, bool measurementCounts) noexcept
+{
+    makeup.endTick (numChannels, measurementCounts, tick.driveOn ? tick.drive : 1.0f);
 }
 } // namespace sorvane

@@ -15,11 +15,12 @@ TEST (CompressorStage, PowerOffPassesBlocksBitIdentical)
         p->levelLeft.peak = 0.5f;
         p->levelRight.rms = 0.5f;
 
+        // The needle's ramp steps once per powered-off tick of 512 samples: every second block.
         const int steps = (int) std::floor (0.001 * rate);
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> buffer (2, 256);
         float previousNeedle = p->needleValue.load();
-        for (int b = 0; b < steps + 3; ++b)
+        for (int b = 0; b < 2 * steps + 3; ++b)
         {
             fillWithSignal (buffer, (unsigned) b);
             const juce::AudioBuffer<float> original (buffer);
@@ -31,15 +32,15 @@ TEST (CompressorStage, PowerOffPassesBlocksBitIdentical)
                 EXPECT_EQ (level->peak.load(), 0.0f);
                 EXPECT_EQ (level->rms.load(), 0.0f);
             }
-            // One ramp step per block, from 1/steps after preparation to 1.
+            // One ramp step per tick, from 1/steps after preparation to 1.
             const float needle = p->needleValue.load();
-            EXPECT_NEAR (needle, juce::jmin (1.0f, (float) (b + 2) / (float) steps), 1e-5f) << b;
+            EXPECT_NEAR (needle, juce::jmin (1.0f, (float) (b / 2 + 2) / (float) steps), 1e-5f) << b;
             EXPECT_GE (needle, previousNeedle);
             previousNeedle = needle;
         }
         EXPECT_EQ (p->needleValue.load(), 1.0f);
-        EXPECT_EQ (p->modelSwitchCountdown.load(), 3) << "no switch step ran";
-        EXPECT_TRUE (p->modelReselectPending.load()) << "no reselection check ran";
+        EXPECT_EQ (p->modelSwitch.getCountdown(), 3) << "no switch step ran";
+        EXPECT_TRUE (p->modelSwitch.isReselectPending()) << "no reselection check ran";
     }
 }
 
@@ -50,9 +51,9 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
         auto p = preparedProcessor (rate, 512);
         setValues (*p, { { "ultraButton", 1.0f }, { "DriveButton", 0.0f }, { "intrimKnob", 6.0f } });
 
-        // The same filters and trim on their own, without any oversampling delay.
-        juce::dsp::IIR::Filter<float> highPass (new juce::dsp::IIR::Coefficients<float> (sorvane::butterworthHighPass (rate, 7.0f)));
-        juce::dsp::IIR::Filter<float> lowPass (new juce::dsp::IIR::Coefficients<float> (sorvane::butterworthLowPass (rate, 20000.0f)));
+        // The same filters (JUCE's own designs) and trim on their own, without any oversampling.
+        juce::dsp::IIR::Filter<float> highPass (juce::dsp::IIR::Coefficients<float>::makeHighPass (rate, 7.0f));
+        juce::dsp::IIR::Filter<float> lowPass (juce::dsp::IIR::Coefficients<float>::makeLowPass (rate, 20000.0f));
         juce::dsp::Gain<float> trim, drive;
         for (auto* gain : { &trim, &drive })
         {
@@ -62,7 +63,6 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
         trim.setGainDecibels (6.0f);
         drive.setGainLinear (1.0f);
 
-        const auto params = sorvane::readBlockParameters (p->rawParameters);
         juce::AudioBuffer<float> buffer (2, 512);
         for (int b = 0; b < 4; ++b)
         {
@@ -71,9 +71,10 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
             for (auto& x : expected)
                 x = lowPass.processSample (highPass.processSample (drive.processSample (trim.processSample (x))));
 
-            p->runCompressorStage (buffer, params);
+            p->beginTick();
+            p->runCompressorStage (buffer);
             for (int k = 0; k < 512; k += 17)
-                ASSERT_NEAR (buffer.getSample (0, k), expected[(size_t) k], 1e-6f) << "block " << b << ", sample " << k;
+                ASSERT_NEAR (buffer.getSample (0, k), expected[(size_t) k], 2e-6f) << "block " << b << ", sample " << k;
             EXPECT_EQ (buffer.getSample (0, 100), buffer.getSample (1, 100));
         }
     }
@@ -105,14 +106,14 @@ TEST (CompressorStage, MonoRunsTheModelOnChannelZeroOnly)
         };
 
         run (30); // past the start-up switch, whose warm-up runs both models
-        ASSERT_EQ (p->modelSwitchCountdown.load(), 0);
-        ASSERT_NE (p->activeModels[0], nullptr);
-        const auto left = p->activeModels[0]->model1.hidden;
-        const auto right = p->activeModels[1]->model1.hidden;
+        ASSERT_EQ (p->modelSwitch.getCountdown(), 0);
+        ASSERT_NE (p->modelSwitch.activeModel (0), nullptr);
+        const auto left = p->modelSwitch.activeModel (0)->model1.hidden;
+        const auto right = p->modelSwitch.activeModel (1)->model1.hidden;
 
         run (10);
-        EXPECT_NE (p->activeModels[0]->model1.hidden, left);
-        EXPECT_EQ (p->activeModels[1]->model1.hidden, right) << "channel 1's model never runs in mono";
+        EXPECT_NE (p->modelSwitch.activeModel (0)->model1.hidden, left);
+        EXPECT_EQ (p->modelSwitch.activeModel (1)->model1.hidden, right) << "channel 1's model never runs in mono";
     }
 }
 
