@@ -30,6 +30,7 @@ void AutoMakeup::reset() noexcept
     levelDifferenceDb = 0.0f;
     inputSquares = {};
     outputSquares = {};
+    inputPeak = 0.0f;
     inputHighPass.reset();
     inputLowPass.reset();
 }
@@ -48,13 +49,20 @@ void AutoMakeup::addPiece (const juce::AudioBuffer<float>& input, const juce::Au
 
     // Held far beyond any level the chain passes, so that no filter state overflows.
     constexpr float limit = 1.0e15f;
+    float peak = inputPeak;
     for (int c = 0; c < channels; ++c)
     {
         const auto* in = input.getReadPointer (c);
         auto* out = filteredInput.getWritePointer (c);
         for (int i = 0; i < n; ++i)
-            out[i] = std::isfinite (in[i]) ? std::clamp (in[i], -limit, limit) : 0.0f;
+        {
+            const bool finite = std::isfinite (in[i]);
+            const float x = finite ? std::clamp (in[i], -limit, limit) : 0.0f;
+            peak = std::max (peak, finite ? std::abs (x) : limit);
+            out[i] = x;
+        }
     }
+    inputPeak = peak;
     inputHighPass.process (filteredInput, n);
     inputLowPass.process (filteredInput, n);
 
@@ -83,19 +91,22 @@ float AutoMakeup::meanTickRms (const std::array<double, 2>& squares, int numChan
     return (float) (sum / channels);
 }
 
-void AutoMakeup::endTick (int numChannels, bool counted, float driveGain) noexcept
+void AutoMakeup::endTick (int numChannels, bool counted, float inputGain) noexcept
 {
     const float a = meanTickRms (inputSquares, numChannels);
     const float b = meanTickRms (outputSquares, numChannels);
+    const bool inRange = inputPeak < 1.0f;
     inputSquares = {};
     outputSquares = {};
+    inputPeak = 0.0f;
 
-    if (! counted)
+    if (! counted || ! inRange)
         return;
 
-    // The fixed term of the make-up already answers for the drive; counted in the
-    // measurement as well, it would be made up three times over.
-    const float driveBack = driveGain > 0.0f ? b / driveGain : b;
+    // The fixed term of the make-up already answers for the drive, and the trim
+    // is the user's own choice of level; counted in the measurement as well,
+    // each would be made up twice over.
+    const float driveBack = inputGain > 0.0f ? b / inputGain : b;
 
     inputLevelSumDb += levelDb (a);
     outputLevelSumDb += levelDb (driveBack);

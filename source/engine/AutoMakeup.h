@@ -27,14 +27,15 @@ public:
     static constexpr float kDriveKnee = 0.5782f;
 
     /** The measured difference is held to what the drive models can take
-        away: no trained model reduces the level by more than about 20 dB on
-        any input the chain lets through, nor raises it by more than about
-        2 dB (the equaliser adds its band gains of up to 16 dB). Beyond these
-        the measurement sees a fault (DC, clipping, a runaway input), not
-        compression, and the make-up, which doubles the difference, would
+        away: on input below full scale, at the strongest trim and drive, no
+        trained model takes away more than about 19.3 dB nor adds more than
+        about 0.6 dB (tests/engine/MakeupRangeTests.cpp measures every one);
+        24 dB leaves room for retrained models. Below, the equaliser's bands
+        may add up to 16 dB. Beyond these the measurement would see a fault,
+        not compression, and the make-up, which doubles the difference, would
         blow the output up. */
     static constexpr float kMaxDifferenceDb = 24.0f;
-    static constexpr float kMinDifferenceDb = -18.0f;
+    static constexpr float kMinDifferenceDb = -16.0f;
 
     /** The level in dB of an RMS value, -100 for silence, at most +100. */
     static float levelDb (float rms) noexcept;
@@ -51,11 +52,14 @@ public:
                    int numSamples) noexcept;
 
     /** Tick end. counted is false while fades (a model switch, the start-up)
-        change the level; driveGain is the linear drive applied before the model
-        (1 with the drive off): its attenuation is added back to the processed
-        level, so that the difference holds only what the model and the
-        equaliser changed. */
-    void endTick (int numChannels, bool counted, float driveGain) noexcept;
+        change the level; a tick whose input reaches full scale is not counted
+        either: clipped or out-of-range input is not what the models are made
+        for, and what they take from it is not compression to make up.
+        inputGain is the linear trim and drive applied before the model (the
+        drive counting as 1 while switched off): it is taken back out of the
+        processed level, so that the difference holds only what the model and
+        the equaliser changed. */
+    void endTick (int numChannels, bool counted, float inputGain) noexcept;
 
     struct Settings
     {
@@ -84,6 +88,7 @@ private:
     ChainBiquad inputHighPass, inputLowPass;
     juce::AudioBuffer<float> filteredInput;
     std::array<double, 2> inputSquares {}, outputSquares {};
+    float inputPeak = 0.0f;
 
     float meanTickRms (const std::array<double, 2>& squares, int numChannels) const noexcept;
 };

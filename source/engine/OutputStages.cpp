@@ -1,6 +1,7 @@
 #include "OutputStages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvane
 {
@@ -77,6 +78,7 @@ void OutputStages::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<
 
 void OutputStages::endTick (int numChannels, bool measurementCounts) noexcept
 {
-    makeup.endTick (numChannels, measurementCounts, tick.driveOn ? tick.drive : 1.0f);
+    const float trim = std::pow (10.0f, tick.inputTrimDb / 20.0f);
+    makeup.endTick (numChannels, measurementCounts, trim * (tick.driveOn ? tick.drive : 1.0f));
 }
 } // namespace sorvane

@@ -35,6 +35,7 @@ inline OutputSettings outputSettings (const BlockParameters& p) noexcept
     s.dryMixPercent = p.drymixKnob;
     s.outputLevel = p.outPKnob;
     s.outputTrimDb = p.outtrimKnob;
+    s.inputTrimDb = p.intrimKnob;
     s.drive = p.driveKnob;
     s.driveOn = p.DriveButton;
     s.autoGainOn = p.AGButton;

@@ -175,6 +175,15 @@ TEST (AutoMakeup, TicksWithFadesAreLeftOut)
         rig.m.endTick (2, false, 1.0f);
     }
     EXPECT_EQ (rig.m.levelTickCount, 0);
+
+    // Input at full scale (clipped or beyond) says nothing about compression either.
+    juce::AudioBuffer<float> clipped (received);
+    clipped.setSample (1, 100, 1.0f);
+    clipped.setSample (0, 7, -3.0f);
+    rig.m.addPiece (clipped, silent, 2, 512);
+    rig.m.endTick (2, true, 1.0f);
+    EXPECT_EQ (rig.m.levelTickCount, 0);
+
     for (int i = 0; i < 200; ++i)
         rig.tick (received, 1.0f, 1.0f);
     EXPECT_NEAR (rig.m.levelDifferenceDb, 0.0, 1e-3);
@@ -215,7 +224,7 @@ TEST (AutoMakeup, MeasuresLikeWithLikeAndStaysBounded)
     juce::AudioBuffer<float> withDc (2, 512);
     fillFrom (withDc, signal, signal, 0);
     for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::add (withDc.getWritePointer (ch), 1.0f, 512);
+        juce::FloatVectorOperations::add (withDc.getWritePointer (ch), 0.5f, 512);
     MeasureRig dc;
     for (int i = 0; i < 2000; ++i)
         dc.tick (withDc, 1.0f, 1.0f);
@@ -223,7 +232,7 @@ TEST (AutoMakeup, MeasuresLikeWithLikeAndStaysBounded)
 
     struct Case { float inputLevel, processedLevel; };
     const float huge = std::numeric_limits<float>::max();
-    const Case cases[] = { { 1.0f, 0.0f }, { 0.0f, 1.0f }, { huge, 0.0f }, { 0.0f, huge }, { huge, huge }, { 1e-30f, 1.0f } };
+    const Case cases[] = { { 0.5f, 0.0f }, { 0.0f, 0.5f }, { huge, 0.0f }, { 0.0f, huge }, { huge, huge }, { 1e-30f, 0.5f } };
     for (const auto& c : cases)
     {
         AutoMakeup m;
@@ -242,6 +251,10 @@ TEST (AutoMakeup, MeasuresLikeWithLikeAndStaysBounded)
             ASSERT_TRUE (m.isFinite());
         }
         EXPECT_GE (m.levelDifferenceDb, AutoMakeup::kMinDifferenceDb) << c.inputLevel << " / " << c.processedLevel;
+        if (c.inputLevel == 0.5f && c.processedLevel == 0.0f)
+        {
+            EXPECT_EQ (m.levelDifferenceDb, AutoMakeup::kMaxDifferenceDb);
+        }
         EXPECT_LE (m.levelDifferenceDb, AutoMakeup::kMaxDifferenceDb) << c.inputLevel << " / " << c.processedLevel;
     }
 }
