@@ -123,18 +123,34 @@ void AutoMakeup::endTick (int numChannels, bool counted, float inputGain) noexce
     }
 }
 
-float AutoMakeup::gainDb (float s, const Settings& settings) noexcept
+namespace
 {
-    const float d = settings.drive;
+constexpr float kLowestDrive = 0.1496f; // the drive knob's lowest value
+constexpr float kAutoGainOffDb = -1.87813f;
+constexpr float kBelowKneeDb = -0.65f;
+constexpr float kAboveKneeDb = -2.87813f;
+constexpr float kAboveKneeScale = 0.65f;
 
+} // namespace
+
+float AutoMakeup::rampedTermDb (float s, const Settings& settings) noexcept
+{
     if (! settings.autoGainOn)
-        return std::max (20.0f * std::log10 (d), kFloorDb) - 1.87813f;
+        return kAutoGainOffDb;
 
     const float offset = settings.highRate ? settings.highRateOffsetDb : 0.0f;
+    const float knee = settings.drive > kDriveKnee ? kAboveKneeDb - 20.0f * std::log10 (kAboveKneeScale) : kBelowKneeDb;
+    return 2.0f * s + knee + offset;
+}
 
-    if (d > kDriveKnee)
-        return 2.0f * s - std::max (20.0f * std::log10 (0.65f * d), kFloorDb) - 2.87813f + offset;
+float AutoMakeup::driveShape (float drive, bool autoGainOn) noexcept
+{
+    const float d = std::max (drive, kLowestDrive);
+    return autoGainOn ? 1.0f / d : d;
+}
 
-    return 2.0f * s - std::max (20.0f * std::log10 (d), kFloorDb) - 0.65f + offset;
+float AutoMakeup::gainDb (float s, const Settings& settings) noexcept
+{
+    return rampedTermDb (s, settings) + 20.0f * std::log10 (driveShape (settings.drive, settings.autoGainOn));
 }
 } // namespace sorvane

@@ -69,8 +69,22 @@ public:
         float highRateOffsetDb = 0.0f;
     };
 
-    /** The make-up gain in dB for a smoothed difference S. */
+    /** The make-up gain in dB for a smoothed difference S: the measured term
+        plus the drive term. */
     static float gainDb (float levelDifference, const Settings& settings) noexcept;
+
+    /** The make-up without its drive shape, in dB: twice S, the high-rate
+        offset and the table's constant for the drive's side of the knee.
+        Ramped over 0.1 s like the other gains. */
+    static float rampedTermDb (float levelDifference, const Settings& settings) noexcept;
+
+    /** The make-up's drive shape as a linear gain: 1/drive with autogain on,
+        the drive itself with it off. The chain takes it per sample from the
+        values the drive ramp applied, so that drive and make-up move together
+        and a turn of the drive knob neither swells nor dips the output. Values
+        below the knob's range (the rise from silence after preparation) count
+        as its lowest. */
+    static float driveShape (float drive, bool autoGainOn) noexcept;
 
     /** The present make-up gain in dB. */
     float currentGainDb (const Settings& settings) const noexcept { return gainDb (levelDifferenceDb, settings); }

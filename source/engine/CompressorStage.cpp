@@ -104,7 +104,22 @@ void GuipluginAudioProcessor::runCompressorStage (juce::AudioBuffer<float>& buff
     juce::dsp::AudioBlock<float> block (buffer);
     juce::dsp::ProcessContextReplacing<float> context (block);
     inputTrimGain.process (context);
-    driveGain.process (context);
+
+    driveMovedInPiece = driveGain.isSmoothing();
+    if (driveMovedInPiece)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const float d = driveGain.getNextValue();
+            driveValues[(size_t) k] = d;
+            for (int c = 0; c < numChannels; ++c)
+                buffer.getWritePointer (c)[k] *= d;
+        }
+    }
+    else
+    {
+        buffer.applyGain (0, n, driveGain.getTargetValue());
+    }
 
     feedWindow (modelInputWindow, buffer);
 

@@ -44,8 +44,9 @@ void OutputStages::beginTick (const OutputSettings& s, float highRateMakeupOffse
 {
     tick = s;
 
+    // This gain ramps the make-up without its drive shape, which follows the drive per sample.
     const AutoMakeup::Settings makeupSettings { s.drive, s.autoGainOn, s.ultraOn || sampleRate == kHighRate, highRateMakeupOffsetDb };
-    makeupGain.setGainDecibels (makeup.currentGainDb (makeupSettings));
+    makeupGain.setGainDecibels (AutoMakeup::rampedTermDb (makeup.levelDifferenceDb, makeupSettings));
 
     dryGain.setGainLinear (1.0f - s.dryMixPercent / 100.0f);
     outputGain.setGainLinear (s.outputLevel);
@@ -53,7 +54,24 @@ void OutputStages::beginTick (const OutputSettings& s, float highRateMakeupOffse
     outputTrimGain.setGainDecibels (s.outputTrimDb);
 }
 
-void OutputStages::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dryBuffer, int numOutputChannels) noexcept
+void OutputStages::applyDriveShape (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const float* driveValues) const noexcept
+{
+    if (driveValues == nullptr)
+    {
+        buffer.applyGain (0, numSamples, AutoMakeup::driveShape (tick.drive, tick.autoGainOn));
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = AutoMakeup::driveShape (driveValues[i], tick.autoGainOn);
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.getWritePointer (ch)[i] *= g;
+    }
+}
+
+void OutputStages::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dryBuffer, int numOutputChannels,
+                            const float* driveValues) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
@@ -63,7 +81,10 @@ void OutputStages::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<
     applyGain (wetGain, buffer, numChannels, numSamples);
     applyGain (outputGain, buffer, numChannels, numSamples);
     if (tick.driveOn)
+    {
         applyGain (makeupGain, buffer, numChannels, numSamples);
+        applyDriveShape (buffer, numChannels, numSamples, driveValues);
+    }
 
     const int drySamples = std::min (numSamples, dryBuffer.getNumSamples());
     applyGain (dryGain, dryBuffer, dryBuffer.getNumChannels(), drySamples);

@@ -45,8 +45,11 @@ public:
     void beginTick (const OutputSettings& settings, float highRateMakeupOffsetDb) noexcept;
 
     /** One piece of the tick. dryBuffer: the dry path, aligned with the
-        processed one and at least as many channels as the buffer. */
-    void process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dryBuffer, int numOutputChannels) noexcept;
+        processed one and at least as many channels as the buffer. driveValues:
+        the drive applied to each sample of the piece (null: the tick's drive
+        value, steady), which the make-up's drive term follows. */
+    void process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dryBuffer, int numOutputChannels,
+                  const float* driveValues = nullptr) noexcept;
 
     /** Tick end: the make-up measurement takes the tick, unless fades ran in it. */
     void endTick (int numChannels, bool measurementCounts) noexcept;
@@ -60,5 +63,7 @@ public:
 
 private:
     OutputSettings tick;
+
+    void applyDriveShape (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const float* driveValues) const noexcept;
 };
 } // namespace sorvane

@@ -152,7 +152,8 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
     }
 
     prepareGain (inputTrimGain, spec, 0.1);
-    prepareGain (driveGain, spec, 0.1);
+    driveGain.reset (fs, 0.1); // also snaps the value to its target
+    driveValues.assign ((size_t) tickLength, 0.0f);
     outputStages.prepare (spec);
 
     dryBuffer.setSize (ch, tickLength, false, false, true);
@@ -268,7 +269,7 @@ void GuipluginAudioProcessor::beginTick() noexcept
     tickOversampled = oversampled;
 
     postModelHighPass.setCoefficients (modelSwitch.isFirstTickOfNewModels() ? highPassAtSwitch : highPassNormal);
-    driveGain.setGainLinear (params.DriveButton ? params.driveKnob : 1.0f);
+    driveGain.setTargetValue (params.DriveButton ? params.driveKnob : 1.0f);
     inputTrimGain.setGainDecibels (params.intrimKnob);
 
     if (equaliser.beginTick (sorvane::equaliserSettings (params)))
@@ -336,7 +337,7 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
     modelSwitch.process (piece, tick.position);
 
     juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), piece.getNumChannels(), 0, n);
-    outputStages.process (piece, dry, numOutputChannels);
+    outputStages.process (piece, dry, numOutputChannels, driveMovedInPiece ? driveValues.data() : nullptr);
 
     const sorvane::MeterSide left { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak };
     const sorvane::MeterSide right { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };

@@ -7,6 +7,7 @@
 #include "ControlTick.h"
 #include "Equaliser.h"
 #include "LatencyDelay.h"
+#include "LinearRamp.h"
 #include "LevelDetectors.h"
 #include "ModelSwitch.h"
 #include "OutputMeters.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class ProcessorPresetManager;
 
@@ -98,7 +100,10 @@ public:
     sorvane::ChainBiquad postModelHighPass;
     sorvane::ChainBiquad postModelLowPass;
 
-    juce::dsp::Gain<float> driveGain;
+    // The drive ramps per sample; the make-up's drive term follows the values it took.
+    sorvane::LinearRamp driveGain;
+    std::vector<float> driveValues;
+    bool driveMovedInPiece = false;
     juce::dsp::Gain<float> inputTrimGain;
 
     // The equaliser and the output stages (make-up, dry/wet, width, trim): their

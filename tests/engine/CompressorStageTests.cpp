@@ -6,6 +6,33 @@
 
 using namespace sorvane::test;
 
+namespace
+{
+/** Second-order Butterworth from the bilinear design, direct form I in double. */
+struct DirectFormBiquad
+{
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    DirectFormBiquad (double rate, double hz, bool highPass)
+    {
+        const double t = std::tan (juce::MathConstants<double>::pi * hz / rate), k = highPass ? t : 1.0 / t;
+        const double n = 1.0 / (1.0 + std::sqrt (2.0) * k + k * k);
+        b0 = n;
+        b1 = highPass ? -2.0 * n : 2.0 * n;
+        b2 = n;
+        a1 = 2.0 * n * (highPass ? k * k - 1.0 : 1.0 - k * k);
+        a2 = n * (1.0 - std::sqrt (2.0) * k + k * k);
+    }
+
+    float processSample (float x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        return (float) y;
+    }
+};
+} // namespace
+
 TEST (CompressorStage, PowerOffPassesBlocksBitIdentical)
 {
     for (const double rate : { 44100.0, 48000.0 })
@@ -25,7 +52,11 @@ TEST (CompressorStage, PowerOffPassesBlocksBitIdentical)
             fillWithSignal (buffer, (unsigned) b);
             const juce::AudioBuffer<float> original (buffer);
             p->processBlock (buffer, midi);
-            ASSERT_TRUE (identical (buffer, original));
+            // The input, delayed by the reported latency like every other road.
+            const int latency = p->getLatencySamples();
+            for (int c = 0; c < 2; ++c)
+                for (int k = latency; k < 256; ++k)
+                    ASSERT_EQ (buffer.getSample (c, k), original.getSample (c, k - latency));
 
             for (auto* level : { &p->levelLeft, &p->levelRight })
             {
@@ -51,9 +82,8 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
         auto p = preparedProcessor (rate, 512);
         setValues (*p, { { "ultraButton", 1.0f }, { "DriveButton", 0.0f }, { "intrimKnob", 6.0f } });
 
-        // The same filters (JUCE's own designs) and trim on their own, without any oversampling.
-        juce::dsp::IIR::Filter<float> highPass (juce::dsp::IIR::Coefficients<float>::makeHighPass (rate, 7.0f));
-        juce::dsp::IIR::Filter<float> lowPass (juce::dsp::IIR::Coefficients<float>::makeLowPass (rate, 20000.0f));
+        // The same filters and trim on their own, without any oversampling.
+        DirectFormBiquad highPass (rate, 7.0, true), lowPass (rate, 20000.0, false);
         juce::dsp::Gain<float> trim, drive;
         for (auto* gain : { &trim, &drive })
         {

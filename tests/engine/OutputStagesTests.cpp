@@ -115,8 +115,10 @@ TEST (AutoMakeup, HighRateOffsetAtExactly96kHzOrInHighQualityMode)
         block.clear(); dry.clear();
         runTick (stages, block, dry, 2, s);
 
+        // The gain ramps the measured term; the drive term follows the drive per sample.
         const double expected = -20.0 * std::log10 (0.1496) - 0.65 + (c.offset ? kOffset : 0.0);
-        EXPECT_NEAR (dbOf (stages.makeupGain.getGainLinear()), expected, 1e-4) << c.rate << " ultra " << c.ultra;
+        const double total = dbOf (stages.makeupGain.getGainLinear()) + dbOf (AutoMakeup::driveShape (0.1496f, true));
+        EXPECT_NEAR (total, expected, 1e-4) << c.rate << " ultra " << c.ultra;
     }
 }
 

@@ -21,6 +21,18 @@ int rampSteps (juce::dsp::Gain<float>& gain)
     return steps;
 }
 
+int rampSteps (sorvane::LinearRamp& ramp)
+{
+    ramp.setTargetValue (ramp.getTargetValue() + 1.0f);
+    int steps = 0;
+    while (ramp.isSmoothing() && steps < 1000000)
+    {
+        ramp.getNextValue();
+        ++steps;
+    }
+    return steps;
+}
+
 int expectedLatency (double rate, int block)
 {
     juce::dsp::Oversampling<float> reference (2, rate <= 48000.0 ? 1 : 0,
@@ -71,6 +83,7 @@ TEST (Preparation, FirstPreparationFigures)
         // Every prepared gain holds 0, so the first blocks rise from silence.
         EXPECT_EQ (p->inputTrimGain.getGainLinear(), 0.0f);
         EXPECT_EQ (rampSteps (p->inputTrimGain), c.gainSteps);
+        EXPECT_EQ (p->driveGain.getCurrentValue(), 0.0f);
         EXPECT_EQ (rampSteps (p->driveGain), c.gainSteps);
     }
 }
