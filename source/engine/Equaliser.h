@@ -19,7 +19,7 @@ struct EqualiserSettings
     float lfChoice = 1.0f, hfChoice = 2.0f, lmChoice = 1.0f, hmChoice = 2.0f; // table positions
     float lfGain = 1.0f, hfGain = 1.0f, lmGain = 1.0f, hmGain = 1.0f;         // linear
 
-    /** The equaliser runs only in blocks in which one of its five switches is on. */
+    /** The equaliser runs only in ticks in which one of its five switches is on. */
     bool anyBandOn() const noexcept { return lphpOn || lfOn || lmOn || hmOn || hfOn; }
 };
 

@@ -16,7 +16,7 @@ struct RMSLevelDetector
     void initialize (float sampleRate, float blockSize, int windowMs);
 
     /** Stores one tick's RMS and returns the level over the window (0 with no history). */
-    float addBlockLevel (float blockRms) noexcept;
+    float addBlockLevel (float tickRms) noexcept;
 };
 
 /** Meter peak: instant attack, exponential release. */
