@@ -83,7 +83,9 @@ void sorvane::bench::runOutputChainBenchmark()
             {
                 buffer.makeCopyOf (source, true);
                 dry.makeCopyOf (source, true);
-                stages.process (buffer, received, dry, 2, s, 0.543954f);
+                stages.beginTick (s, 0.543954f);
+                stages.process (buffer, dry, 2);
+                stages.endTick (2, true);
             }
         });
         std::printf ("  output stages, width %-3s             %8.1f ns/sample\n", width ? "on" : "off", t * 1e9 / ((double) blocks * kBlock));

@@ -112,8 +112,8 @@ void sorvane::bench::runProcessorBenchmark()
 
                     // The same two models alone, over as many samples as the chain runs them
                     // (the block's samples repeated to the model's rate).
-                    auto left = std::make_unique<RT_LSTM> (*p->activeModels[0]);
-                    auto right = std::make_unique<RT_LSTM> (*p->activeModels[1]);
+                    auto left = std::make_unique<RT_LSTM> (*p->modelSwitch.activeModel (0));
+                    auto right = std::make_unique<RT_LSTM> (*p->modelSwitch.activeModel (1));
                     const int factor = highQuality ? (int) p->modelOversampler->getOversamplingFactor() : 1;
                     const int modelSamples = block * factor;
                     std::vector<std::vector<float>> modelInput;

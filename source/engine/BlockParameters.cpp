@@ -1,12 +1,21 @@
 #include "BlockParameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvane
 {
 BlockParameters readBlockParameters (const RawParameters& raw) noexcept
 {
-    auto value = [&raw] (Param p) { return raw[index (p)]->load (std::memory_order_relaxed); };
+    // Whatever a restored state or a host left in the tree, the chain sees a
+    // finite value inside the parameter's range: a NaN drive or gain would
+    // otherwise reach every filter, ramp and model state behind it.
+    auto value = [&raw] (Param p)
+    {
+        const auto& s = spec (p);
+        const float v = raw[index (p)]->load (std::memory_order_relaxed);
+        return std::isfinite (v) ? std::clamp (v, s.start, s.end) : s.defaultValue;
+    };
     auto isOn = [&value] (Param p) { return value (p) != 0.0f; };
 
     BlockParameters b {};

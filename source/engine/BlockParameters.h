@@ -7,7 +7,7 @@
 
 namespace sorvane
 {
-/** The parameter values one block works with, read once at its start. */
+/** The parameter values one control tick works with, read once at its start. */
 struct BlockParameters
 {
     float intrimKnob, outtrimKnob, drymixKnob, driveKnob, outPKnob, driveTypeKnob;
@@ -22,6 +22,7 @@ struct BlockParameters
 
 using RawParameters = std::array<std::atomic<float>*, kNumParameters>;
 
-/** Reads the 31 values the chain uses (not the two mid-band widths). */
+/** Reads the 31 values the chain uses (not the two mid-band widths), each
+    limited to its range; a value that is not a number reads as its default. */
 BlockParameters readBlockParameters (const RawParameters& raw) noexcept;
 } // namespace sorvane

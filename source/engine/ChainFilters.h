@@ -1,20 +1,57 @@
 #pragma once
 
-#include <array>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
 
 namespace sorvane
 {
-/** Second-order Butterworth coefficients {b0, b1, b2, a0, a1, a2} (a0 = 1), designed in float. */
-using BiquadCoefficients = std::array<float, 6>;
+/** Second-order section y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 (a0 = 1). */
+struct BiquadCoefficients
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
 
 /** Highest cutoff a fixed filter is given: keeps the prewarp finite and the
     filter stable at low host rates (20 kHz is left as it is from 44.1 kHz up). */
-float safeCutoff (float cutoffHz, double sampleRate) noexcept;
+double safeCutoff (double cutoffHz, double sampleRate) noexcept;
 
-BiquadCoefficients butterworthHighPass (double sampleRate, float cutoffHz) noexcept;
-BiquadCoefficients butterworthLowPass (double sampleRate, float cutoffHz) noexcept;
+/** Second-order Butterworth designs (bilinear, prewarped), in double precision:
+    at 352.8 kHz and above a 7 Hz pole pair sits closer to the unit circle than
+    single precision can tell apart from it. */
+BiquadCoefficients butterworthHighPass (double sampleRate, double cutoffHz) noexcept;
+BiquadCoefficients butterworthLowPass (double sampleRate, double cutoffHz) noexcept;
 
-constexpr float kPostModelHighPassHz = 7.0f;
-constexpr float kSwitchHighPassHz = 5.0f;
-constexpr float kPostModelLowPassHz = 20000.0f;
+constexpr double kPostModelHighPassHz = 7.0;
+constexpr double kSwitchHighPassHz = 5.0;
+constexpr double kPostModelLowPassHz = 20000.0;
+
+/**
+    A fixed biquad on float channels, computed in double (transposed direct
+    form II), one state per channel. New coefficients keep the states.
+*/
+class ChainBiquad
+{
+public:
+    /** Allocates: preparation only. States cleared. */
+    void prepare (int numChannels);
+    void reset() noexcept;
+
+    void setCoefficients (const BiquadCoefficients& c) noexcept { coefficients = c; }
+    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
+
+    /** The first numSamples of each of the buffer's channels (up to the prepared count). */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    bool stateIsFinite() const noexcept;
+
+private:
+    struct State
+    {
+        double s1 = 0.0, s2 = 0.0;
+    };
+
+    BiquadCoefficients coefficients;
+    std::vector<State> states;
+};
 } // namespace sorvane

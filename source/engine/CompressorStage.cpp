@@ -1,11 +1,9 @@
 // The processor's compressor stage (trim, drive, level windows, the model at
 // the host rate or oversampled, the fixed filters), the compression needle
-// and the power-off path.
+// and the power-off tick.
 #include "PluginProcessor.h"
 
 #include <cmath>
-
-using sorvane::BlockParameters;
 
 namespace
 {
@@ -20,7 +18,7 @@ void feedWindow (RunningRmsWindow& window, const juce::AudioBuffer<float>& buffe
 }
 } // namespace
 
-void GuipluginAudioProcessor::runPowerOffPath() noexcept
+void GuipluginAudioProcessor::runPowerOffTick() noexcept
 {
     needleRestRamp.setTargetValue (1.0f);
     needleValue.store (needleRestRamp.getNextValue());
@@ -32,36 +30,59 @@ void GuipluginAudioProcessor::runPowerOffPath() noexcept
     }
 }
 
-void GuipluginAudioProcessor::runModels (float* channel0, float* channel1, int numSamples, float drive) noexcept
+void GuipluginAudioProcessor::runModel (RT_LSTM& model, float* samples, int numSamples, int samplesPerTickSample) noexcept
 {
-    float* channels[] = { channel0, channel1 };
-    for (size_t c = 0; c < 2; ++c)
+    if (! modelSwitch.isConditioned())
     {
-        if (channels[c] == nullptr)
-            continue;
-        if (modelConditioned)
-            activeModels[c]->process (channels[c], drive, channels[c], numSamples);
-        else
-            activeModels[c]->process (channels[c], channels[c], numSamples);
+        model.process (samples, samples, numSamples);
+        return;
+    }
+
+    // Conditioned models take the drive as a second input, ramped over the tick
+    // from the previous tick's value; computed per sample from the tick
+    // position, so any cutting of the tick gives the same values.
+    const float to = tickParams.driveKnob;
+    const float from = previousTickDrive;
+    if (from == to)
+    {
+        model.prev_param = to;
+        model.process (samples, to, samples, numSamples);
+        return;
+    }
+
+    const int span = tick.length * samplesPerTickSample;
+    const int start = tick.position * samplesPerTickSample;
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const float drive = from + (float) (start + k + 1) * (to - from) / (float) span;
+        model.prev_param = drive;
+        model.process (samples + k, drive, samples + k, 1);
     }
 }
 
-void GuipluginAudioProcessor::runModelStage (juce::AudioBuffer<float>& buffer, juce::dsp::AudioBlock<float>& block,
-                                             const BlockParameters& params) noexcept
+void GuipluginAudioProcessor::runModels (float* channel0, float* channel1, int numSamples, int samplesPerTickSample) noexcept
+{
+    float* channels[] = { channel0, channel1 };
+    for (int c = 0; c < 2; ++c)
+        if (channels[c] != nullptr)
+            runModel (*modelSwitch.activeModel (c), channels[c], numSamples, samplesPerTickSample);
+}
+
+void GuipluginAudioProcessor::runModelStage (juce::AudioBuffer<float>& buffer, juce::dsp::AudioBlock<float>& block) noexcept
 {
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
-    const bool modelRuns = modelIsActive();
+    const bool modelRuns = modelSwitch.modelIsActive();
 
-    if (params.ultraButton)
+    if (tickOversampled)
     {
         auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) n);
         auto up = modelOversampler->processSamplesUp (block);
         dryOversampler->processSamplesUp (dryBlock);
 
         if (modelRuns)
-            runModels (up.getChannelPointer (0), numChannels > 1 ? up.getChannelPointer (1) : nullptr,
-                       (int) up.getNumSamples(), params.driveKnob);
+            runModels (up.getChannelPointer (0), numChannels > 1 ? up.getChannelPointer (1) : nullptr, (int) up.getNumSamples(),
+                       (int) modelOversampler->getOversamplingFactor());
 
         // The dry path passes the same filters, so both stay aligned.
         modelOversampler->processSamplesDown (block);
@@ -69,36 +90,46 @@ void GuipluginAudioProcessor::runModelStage (juce::AudioBuffer<float>& buffer, j
     }
     else if (modelRuns)
     {
-        runModels (buffer.getWritePointer (0), numChannels > 1 ? buffer.getWritePointer (1) : nullptr, n, params.driveKnob);
+        runModels (buffer.getWritePointer (0), numChannels > 1 ? buffer.getWritePointer (1) : nullptr, n, 1);
     }
 }
 
-void GuipluginAudioProcessor::runCompressorStage (juce::AudioBuffer<float>& buffer, const BlockParameters& params) noexcept
+void GuipluginAudioProcessor::runCompressorStage (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
-    driveGain.setGainLinear (params.DriveButton ? params.driveKnob : 1.0f);
-    inputTrimGain.setGainDecibels (params.intrimKnob);
+    if (n == 0 || numChannels == 0)
+        return;
 
-    // An empty block still moves the needle; there is nothing to filter.
-    if (n > 0 && numChannels > 0)
+    juce::dsp::AudioBlock<float> block (buffer);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    inputTrimGain.process (context);
+
+    driveMovedInPiece = driveGain.isSmoothing();
+    if (driveMovedInPiece)
     {
-        juce::dsp::AudioBlock<float> block (buffer);
-        juce::dsp::ProcessContextReplacing<float> context (block);
-        inputTrimGain.process (context);
-        driveGain.process (context);
-
-        feedWindow (modelInputWindow, buffer);
-
-        if (params.DriveButton)
-            runModelStage (buffer, block, params);
-
-        postModelHighPass.process (context);
-        postModelLowPass.process (context);
+        for (int k = 0; k < n; ++k)
+        {
+            const float d = driveGain.getNextValue();
+            driveValues[(size_t) k] = d;
+            for (int c = 0; c < numChannels; ++c)
+                buffer.getWritePointer (c)[k] *= d;
+        }
+    }
+    else
+    {
+        buffer.applyGain (0, n, driveGain.getTargetValue());
     }
 
+    feedWindow (modelInputWindow, buffer);
+
+    if (tickParams.DriveButton)
+        runModelStage (buffer, block);
+
+    postModelHighPass.process (buffer, n);
+    postModelLowPass.process (buffer, n);
+
     feedWindow (modelOutputWindow, buffer);
-    updateNeedle();
 }
 
 void GuipluginAudioProcessor::updateNeedle() noexcept

@@ -1,6 +1,7 @@
 #include "Equaliser.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvane
 {
@@ -31,12 +32,13 @@ void Equaliser::prepare (double sampleRate, int numChannels)
     eqBellFilters.lowMidFilter.prepare (sampleRate, numChannels);
     eqBellFilters.highMidFilter.prepare (sampleRate, numChannels);
     eqBellFilters.highBandFilter.prepare (sampleRate, numChannels);
+    resetStates(); // nothing a fault left in a state survives a preparation
 
     for (auto* ramp : allRamps())
         prepareSlowRamp (*ramp, sampleRate);
 }
 
-void Equaliser::release() noexcept
+void Equaliser::resetStates() noexcept
 {
     eqLowPass.reset();
     eqHighPass.reset();
@@ -44,6 +46,11 @@ void Equaliser::release() noexcept
     eqBellFilters.lowMidFilter.reset();
     eqBellFilters.highMidFilter.reset();
     eqBellFilters.highBandFilter.reset();
+}
+
+void Equaliser::release() noexcept
+{
+    resetStates();
 
     for (auto* ramp : allRamps())
         releaseSlowRamp (*ramp);
@@ -88,21 +95,38 @@ void Equaliser::stepRampsAndDesign() noexcept
     eqBellFilters.highMidFilter.setParameters (hmF, hmQ, hmG);
 }
 
-bool Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels, const EqualiserSettings& s) noexcept
+bool Equaliser::beginTick (const EqualiserSettings& s) noexcept
 {
-    if (! s.anyBandOn())
+    tick = s;
+    running = s.anyBandOn();
+    if (! running)
         return false;
 
     setTargets (s);
 
-    // The cutoffs hold for the whole block: one prewarp each.
+    // The cutoffs hold for the whole tick: one prewarp each.
     eqHighPass.setCutoff (s.hpCutoff);
     eqLowPass.setCutoff (s.lpCutoff);
+    return true;
+}
 
+bool Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels, const EqualiserSettings& s) noexcept
+{
+    const bool runs = beginTick (s);
+    process (buffer, numOutputChannels);
+    return runs;
+}
+
+void Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept
+{
+    if (! running)
+        return;
+
+    const auto& s = tick;
     auto ramps = allRamps();
     const bool anyRampMoving = std::any_of (ramps.begin(), ramps.end(), [] (const LinearRamp* r) { return r->isSmoothing(); });
 
-    // A ramp at rest returns its target on every step, so one design per block gives
+    // A ramp at rest returns its target on every step, so one design per piece gives
     // exactly the coefficients that a design per sample would.
     if (! anyRampMoving)
         stepRampsAndDesign();
@@ -129,7 +153,6 @@ bool Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels
             const auto slot = static_cast<size_t> (ch);
             float x = channels[slot][i];
 
-            if (s.driveOn) x = -x;
             if (s.lphpOn) x = eqHighPass.processHighPass (x, slot);
             if (s.lfOn) x = lowShelfFilter.processSample (x, slot);
             if (s.lmOn) x = lowMid.processSample (x, slot);
@@ -140,7 +163,14 @@ bool Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels
             channels[slot][i] = x;
         }
     }
+}
 
-    return true;
+bool Equaliser::statesAreFinite() const noexcept
+{
+    auto finite = [] (const std::vector<float>& v) { return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); }); };
+    return finite (eqHighPass.state) && finite (eqLowPass.state) && finite (lowShelfFilter.s1) && finite (lowShelfFilter.s2)
+           && finite (eqBellFilters.lowMidFilter.s1) && finite (eqBellFilters.lowMidFilter.s2)
+           && finite (eqBellFilters.highMidFilter.s1) && finite (eqBellFilters.highMidFilter.s2)
+           && finite (eqBellFilters.highBandFilter.s1) && finite (eqBellFilters.highBandFilter.s2);
 }
 } // namespace sorvane

@@ -10,17 +10,16 @@
 
 namespace sorvane
 {
-/** The block's equaliser settings, read once per block. */
+/** The tick's equaliser settings, read once per control tick. */
 struct EqualiserSettings
 {
     bool lphpOn = false, lfOn = false, lmOn = false, hmOn = false, hfOn = false;
-    bool driveOn = false;              // flips the polarity while the equaliser runs
     float hpCutoff = 20.0f;            // Hz, not ramped
     float lpCutoff = 20000.0f;         // Hz, not ramped
     float lfChoice = 1.0f, hfChoice = 2.0f, lmChoice = 1.0f, hmChoice = 2.0f; // table positions
     float lfGain = 1.0f, hfGain = 1.0f, lmGain = 1.0f, hmGain = 1.0f;         // linear
 
-    /** The equaliser runs only in blocks in which one of its five switches is on. */
+    /** The equaliser runs only in ticks in which one of its five switches is on. */
     bool anyBandOn() const noexcept { return lphpOn || lfOn || lmOn || hmOn || hfOn; }
 };
 
@@ -28,7 +27,8 @@ struct EqualiserSettings
     Six filters in a fixed order on channels 0 and 1: first-order high-pass,
     low shelf, low-mid, high-mid and high bells, first-order low-pass. Band
     frequency, Q and gain follow half-second ramps that step once per sample
-    while the equaliser runs; blocks with every switch off freeze everything.
+    while the equaliser runs; ticks with every switch off freeze everything.
+    The signal keeps its polarity.
 */
 class Equaliser
 {
@@ -40,15 +40,27 @@ public:
     static constexpr float kShelfQ = 0.3f; // low shelf and high band
     static constexpr float kMidQ = 0.8f;   // both mid bells, whatever the bandwidth knobs say
 
-    /** Filter states sized for numChannels (first-order ones keep theirs), ramps snapped. */
+    /** Filter states sized for numChannels and cleared, ramps snapped. */
     void prepare (double sampleRate, int numChannels);
 
     /** Zeroes the filter states and aims every ramp at 1 in one step. */
     void release() noexcept;
 
-    /** Runs the block in place; returns false, touching nothing, when every switch is off.
-        The caller gives the stereo-width ramps their targets only in blocks that return true. */
+    /** Zeroes the filter states only. */
+    void resetStates() noexcept;
+
+    /** Settings for the tick: targets and prewarps, when any switch is on.
+        Returns whether the equaliser runs in this tick; the caller gives the
+        stereo-width ramps their targets only in ticks in which it runs. */
+    bool beginTick (const EqualiserSettings& settings) noexcept;
+
+    /** One piece of the tick, in place; touches nothing in a tick in which every switch is off. */
+    void process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept;
+
+    /** A tick of its own over the whole buffer: beginTick, then process. */
     bool process (juce::AudioBuffer<float>& buffer, int numOutputChannels, const EqualiserSettings& settings) noexcept;
+
+    bool statesAreFinite() const noexcept;
 
     OnePoleFilter eqHighPass, eqLowPass;
     StateVariableFilter<SvfType::lowShelf> lowShelfFilter;
@@ -66,6 +78,9 @@ public:
     LinearRamp hmFreqRamp, hmQRamp, hmGainRamp;
 
 private:
+    EqualiserSettings tick;
+    bool running = false;
+
     std::array<LinearRamp*, 12> allRamps() noexcept;
     void setTargets (const EqualiserSettings& settings) noexcept;
     void stepRampsAndDesign() noexcept;

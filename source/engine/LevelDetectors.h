@@ -1,20 +1,22 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
-/** Meter RMS: the mean squares of the most recent blocks over a 300 ms window. */
+/** Meter RMS: the mean squares of the most recent control ticks over a 300 ms
+    window (about 25-40 entries at any rate, whatever the host's blocks). */
 struct RMSLevelDetector
 {
     std::size_t index = 0;
     std::vector<float> history;
 
-    /** History of (sampleRate x windowMs) / (blockSize x 1000) entries, all 0.
-        Allocates: call from preparation only. */
+    /** History of (sampleRate x windowMs) / (blockSize x 1000) entries, all 0;
+        blockSize is the control tick's length. Allocates: call from preparation only. */
     void initialize (float sampleRate, float blockSize, int windowMs);
 
-    /** Stores one block's RMS and returns the level over the window (0 with no history). */
-    float addBlockLevel (float blockRms) noexcept;
+    /** Stores one tick's RMS and returns the level over the window (0 with no history). */
+    float addBlockLevel (float tickRms) noexcept;
 };
 
 /** Meter peak: instant attack, exponential release. */
@@ -53,6 +55,13 @@ struct RunningRmsWindow
         sum += x * x;
         if (++index == length) // (index + 1) modulo length, without a division per sample
             index = 0;
+    }
+
+    void reset() noexcept
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        sum = 0.0f;
+        index = 0;
     }
 
     /** The running sum drifts in float and may dip just below 0: clamp so the RMS stays a number. */

@@ -19,7 +19,7 @@ int modelSlotFor (const ModelChoice& choice, double sampleRate) noexcept;
 /** Length of the crossfade from the previous models' last output. */
 constexpr int kCrossfadeLength = 512;
 
-/** The switch countdown set by a selection in a block, and by the end of preparation. */
+/** The switch countdown set by a selection at a tick start, and by the end of preparation. */
 constexpr int kSwitchCountdownStart = 8;
 constexpr int kPreparedCountdown = 3;
 

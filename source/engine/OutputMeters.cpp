@@ -1,19 +1,24 @@
 #include "OutputMeters.h"
 
-#include "BlockRms.h"
+#include <cmath>
 
 namespace sorvane
 {
 namespace
 {
-void followPeak (const float* samples, int numSamples, MeterSide& side) noexcept
+double followPeak (const float* samples, int numSamples, MeterSide& side) noexcept
 {
+    double squares = 0.0;
     for (int i = 0; i < numSamples; ++i)
+    {
         side.peak.store (side.peakFollower.addSample (samples[i]), std::memory_order_relaxed);
+        squares += (double) samples[i] * samples[i];
+    }
+    return squares;
 }
 } // namespace
 
-void updateMeters (const juce::AudioBuffer<float>& buffer, int numOutputChannels, MeterSide left, MeterSide right) noexcept
+void followMeters (const juce::AudioBuffer<float>& buffer, int numOutputChannels, MeterSide left, MeterSide right, MeterTick& tick) noexcept
 {
     const int numSamples = buffer.getNumSamples();
     if (buffer.getNumChannels() < 1)
@@ -23,21 +28,30 @@ void updateMeters (const juce::AudioBuffer<float>& buffer, int numOutputChannels
     const float* channel0 = buffer.getReadPointer (0);
     const float* channel1 = stereo && buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr;
 
-    const float r0 = blockRms (channel0, numSamples);
-    const float r1 = stereo ? (channel1 != nullptr ? blockRms (channel1, numSamples) : 0.0f) : r0;
-
-    left.rms.store (left.rmsDetector.addBlockLevel (r0), std::memory_order_relaxed);
-    right.rms.store (right.rmsDetector.addBlockLevel (r1), std::memory_order_relaxed);
-
-    followPeak (channel0, numSamples, left);
+    tick.squares[0] += followPeak (channel0, numSamples, left);
     if (stereo)
     {
         if (channel1 != nullptr)
-            followPeak (channel1, numSamples, right);
+            tick.squares[1] += followPeak (channel1, numSamples, right);
     }
     else
     {
-        followPeak (channel0, numSamples, right);
+        tick.squares[1] += followPeak (channel0, numSamples, right);
     }
+}
+
+void publishMeterRms (MeterTick& tick, int tickLength, MeterSide left, MeterSide right) noexcept
+{
+    const double n = tickLength > 0 ? (double) tickLength : 1.0;
+    left.rms.store (left.rmsDetector.addBlockLevel ((float) std::sqrt (tick.squares[0] / n)), std::memory_order_relaxed);
+    right.rms.store (right.rmsDetector.addBlockLevel ((float) std::sqrt (tick.squares[1] / n)), std::memory_order_relaxed);
+    tick = {};
+}
+
+void updateMeters (const juce::AudioBuffer<float>& buffer, int numOutputChannels, MeterSide left, MeterSide right) noexcept
+{
+    MeterTick tick;
+    followMeters (buffer, numOutputChannels, left, right, tick);
+    publishMeterRms (tick, buffer.getNumSamples(), left, right);
 }
 } // namespace sorvane

@@ -1,6 +1,7 @@
 #include "OutputStages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvane
 {
@@ -21,7 +22,8 @@ void OutputStages::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
 
-    for (auto* gain : { &outputTrimGain, &dryGain, &makeupGain })
+    // The wet gain ramps like the dry one: a turn of the mix knob must not click.
+    for (auto* gain : { &outputTrimGain, &dryGain, &wetGain, &makeupGain })
     {
         gain->setRampDurationSeconds (kGainRampSeconds);
         gain->prepare (spec);
@@ -29,6 +31,7 @@ void OutputStages::prepare (const juce::dsp::ProcessSpec& spec)
     outputGain.setRampDurationSeconds (kOutputGainRampSeconds);
     outputGain.prepare (spec);
 
+    makeup.prepare (spec.sampleRate, static_cast<int> (spec.maximumBlockSize), static_cast<int> (spec.numChannels));
     width.prepare (spec.sampleRate, static_cast<int> (spec.maximumBlockSize));
 }
 
@@ -37,38 +40,66 @@ void OutputStages::release() noexcept
     width.release();
 }
 
-void OutputStages::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& receivedBlockCopy,
-                            juce::AudioBuffer<float>& dryBuffer, int numOutputChannels, const OutputSettings& s,
-                            float highRateMakeupOffsetDb) noexcept
+void OutputStages::beginTick (const OutputSettings& s, float highRateMakeupOffsetDb) noexcept
 {
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
+    tick = s;
 
-    // Make-up: measure, then aim the gain.
-    makeup.measure (receivedBlockCopy, buffer, std::min (numChannels, receivedBlockCopy.getNumChannels()),
-                    std::min (numSamples, receivedBlockCopy.getNumSamples()), s.driveOn ? s.drive : 1.0f);
+    // This gain ramps the make-up without its drive shape, which follows the drive per sample.
     const AutoMakeup::Settings makeupSettings { s.drive, s.autoGainOn, s.ultraOn || sampleRate == kHighRate, highRateMakeupOffsetDb };
-    makeupGain.setGainDecibels (makeup.currentGainDb (makeupSettings));
+    makeupGain.setGainDecibels (AutoMakeup::rampedTermDb (makeup.levelDifferenceDb, makeupSettings));
 
-    // Gains and the sum of the two paths.
     dryGain.setGainLinear (1.0f - s.dryMixPercent / 100.0f);
     outputGain.setGainLinear (s.outputLevel);
     wetGain.setGainLinear (s.dryMixPercent / 100.0f);
     outputTrimGain.setGainDecibels (s.outputTrimDb);
+}
+
+void OutputStages::applyDriveShape (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const float* driveValues) const noexcept
+{
+    if (driveValues == nullptr)
+    {
+        buffer.applyGain (0, numSamples, AutoMakeup::driveShape (tick.drive, tick.autoGainOn));
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = AutoMakeup::driveShape (driveValues[i], tick.autoGainOn);
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.getWritePointer (ch)[i] *= g;
+    }
+}
+
+void OutputStages::process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dryBuffer, int numOutputChannels,
+                            const float* driveValues) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    makeup.addPiece (dryBuffer, buffer, std::min (numChannels, dryBuffer.getNumChannels()), numSamples);
 
     applyGain (wetGain, buffer, numChannels, numSamples);
     applyGain (outputGain, buffer, numChannels, numSamples);
-    if (s.driveOn)
+    if (tick.driveOn)
+    {
         applyGain (makeupGain, buffer, numChannels, numSamples);
+        applyDriveShape (buffer, numChannels, numSamples, driveValues);
+    }
 
     const int drySamples = std::min (numSamples, dryBuffer.getNumSamples());
     applyGain (dryGain, dryBuffer, dryBuffer.getNumChannels(), drySamples);
     for (int ch = 0; ch < std::min (numChannels, dryBuffer.getNumChannels()); ++ch)
         buffer.addFrom (ch, 0, dryBuffer, ch, 0, drySamples);
 
-    if (s.widthOn && numOutputChannels >= 2)
+    if (tick.widthOn && numOutputChannels >= 2)
         width.process (buffer);
 
     applyGain (outputTrimGain, buffer, numChannels, numSamples);
+}
+
+void OutputStages::endTick (int numChannels, bool measurementCounts) noexcept
+{
+    const float trim = std::pow (10.0f, tick.inputTrimDb / 20.0f);
+    makeup.endTick (numChannels, measurementCounts, trim * (tick.driveOn ? tick.drive : 1.0f));
 }
 } // namespace sorvane

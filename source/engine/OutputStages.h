@@ -7,12 +7,13 @@
 
 namespace sorvane
 {
-/** The block's values for the output stages, read once per block. */
+/** The tick's values for the output stages, read once per tick. */
 struct OutputSettings
 {
     float dryMixPercent = 100.0f; // wet share: 100 fully processed, 0 fully dry
     float outputLevel = 1.0f;     // linear, processed path only
     float outputTrimDb = 0.0f;
+    float inputTrimDb = 0.0f;     // taken back out of the make-up measurement
     float drive = 0.1496f;        // raw drive value
     bool driveOn = true;
     bool autoGainOn = true;
@@ -23,7 +24,8 @@ struct OutputSettings
 /**
     After the compressor and the equaliser: the make-up measurement and gain,
     wet, output, make-up and dry gains with the sum of the two paths, the
-    stereo width and the output trim.
+    stereo width and the output trim. Targets are set once per control tick;
+    every gain ramps per sample.
 */
 class OutputStages
 {
@@ -32,18 +34,25 @@ public:
     static constexpr double kOutputGainRampSeconds = 0.3;
     static constexpr double kHighRate = 96000.0; // the make-up offset applies here as in the high-quality mode
 
-    /** Gains ramped and snapped to their targets (the wet gain is never prepared:
-        it takes every target at once), width storage and ramps. */
+    /** spec.maximumBlockSize is the control tick's length. Gains ramped and
+        snapped to their targets, make-up measurement cleared, width storage
+        and ramps. Allocates. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     void release() noexcept;
 
-    /** receivedBlockCopy: the block as received; dryBuffer: the dry path, at least as
-        many channels as the buffer. The buffer has passed the compressor, equaliser
-        and model switch. */
-    void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& receivedBlockCopy,
-                  juce::AudioBuffer<float>& dryBuffer, int numOutputChannels, const OutputSettings& settings,
-                  float highRateMakeupOffsetDb) noexcept;
+    /** Gain targets for the tick (the make-up from the measurement so far). */
+    void beginTick (const OutputSettings& settings, float highRateMakeupOffsetDb) noexcept;
+
+    /** One piece of the tick. dryBuffer: the dry path, aligned with the
+        processed one and at least as many channels as the buffer. driveValues:
+        the drive applied to each sample of the piece (null: the tick's drive
+        value, steady), which the make-up's drive term follows. */
+    void process (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dryBuffer, int numOutputChannels,
+                  const float* driveValues = nullptr) noexcept;
+
+    /** Tick end: the make-up measurement takes the tick, unless fades ran in it. */
+    void endTick (int numChannels, bool measurementCounts) noexcept;
 
     AutoMakeup makeup;
     StereoWidth width;
@@ -51,5 +60,10 @@ public:
     juce::dsp::Gain<float> outputTrimGain, dryGain, wetGain, outputGain, makeupGain;
 
     double sampleRate = 0.0;
+
+private:
+    OutputSettings tick;
+
+    void applyDriveShape (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const float* driveValues) const noexcept;
 };
 } // namespace sorvane

@@ -1,9 +1,8 @@
 #include "PluginProcessor.h"
 
+#include "InputSafety.h"
 #include "ModelSlotRule.h"
-#include "OutputMeters.h"
 #include "StageSettings.h"
-#include "NonFiniteInput.h"
 #include "StateBlock.h"
 #include "../editor/PluginEditor.h"
 #include "../presets/PresetBox.h"
@@ -81,6 +80,11 @@ void prepareGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessSpec& sp
     gain.prepare (spec);
     gain.setRampDurationSeconds (rampSeconds); // also snaps the value to its target
 }
+
+sorvane::ModelChoice modelChoiceOf (const sorvane::BlockParameters& p) noexcept
+{
+    return { p.ultraButton, p.driveTypeKnob, p.TYPEButton, p.ATKButton };
+}
 } // namespace
 
 void GuipluginAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -104,39 +108,41 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
     }
 
     const double fs = sampleRate;
-    const int maxBlock = maximumBlockSize;
+    const int tickLength = sorvane::controlTickLength (fs);
     const int ch = juce::jmax (1, getTotalNumOutputChannels());
-    const juce::dsp::ProcessSpec spec { fs, (juce::uint32) maxBlock, (juce::uint32) ch };
+    // The chain works one tick at most at a time, whatever the host's blocks.
+    const juce::dsp::ProcessSpec spec { fs, (juce::uint32) tickLength, (juce::uint32) ch };
 
     preparedSampleRate = fs;
-    preparedBlockSize = maxBlock;
+    preparedBlockSize = maximumBlockSize;
     preparedChannels = ch;
+    tick = { tickLength, 0 };
 
     highPassNormal = sorvane::butterworthHighPass (fs, sorvane::kPostModelHighPassHz);
     highPassAtSwitch = sorvane::butterworthHighPass (fs, sorvane::kSwitchHighPassHz);
-    setPostModelHighPass (highPassNormal);
-    *postModelLowPass.state = sorvane::butterworthLowPass (fs, sorvane::kPostModelLowPassHz);
-    postModelHighPass.prepare (spec);
-    postModelLowPass.prepare (spec);
-    postModelHighPass.reset();
-    postModelLowPass.reset();
+    postModelHighPass.prepare (ch);
+    postModelHighPass.setCoefficients (highPassNormal);
+    postModelLowPass.prepare (ch);
+    postModelLowPass.setCoefficients (sorvane::butterworthLowPass (fs, sorvane::kPostModelLowPassHz));
 
     needleRestRamp.reset ((int) std::floor (0.001 * fs));
     needleRestRamp.setTargetValue (1.0f);
     needleValue.store (needleRestRamp.getNextValue());
 
-    oldModelSnapshot.setSize (ch, maxBlock, false, false, true);
-    oldModelSnapshot.clear();
+    const auto current = sorvane::readBlockParameters (rawParameters);
+    modelSwitch.prepare (fs, tickLength, ch, modelChoiceOf (current));
 
-    selectModelsImmediately();
-
-    modelOversampler = makeOversampler (ch, fs, maxBlock);
-    dryOversampler = makeOversampler (ch, fs, maxBlock);
+    modelOversampler = makeOversampler (ch, fs, tickLength);
+    dryOversampler = makeOversampler (ch, fs, tickLength);
+    const int latency = (int) modelOversampler->getLatencyInSamples();
+    latencyDelay.prepare (ch, latency);
+    tickOversampled = false;
 
     equaliser.prepare (fs, ch);
 
-    rmsDetectorLeft.initialize ((float) fs, (float) maxBlock, 300);
-    rmsDetectorRight.initialize ((float) fs, (float) maxBlock, 300);
+    rmsDetectorLeft.initialize ((float) fs, (float) tickLength, 300);
+    rmsDetectorRight.initialize ((float) fs, (float) tickLength, 300);
+    meterTick = {};
 
     for (auto* follower : { &peakFollowerLeft, &peakFollowerRight })
     {
@@ -146,32 +152,32 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
     }
 
     prepareGain (inputTrimGain, spec, 0.1);
-    prepareGain (driveGain, spec, 0.1);
+    driveGain.reset (fs, 0.1); // also snaps the value to its target
+    driveValues.assign ((size_t) tickLength, 0.0f);
     outputStages.prepare (spec);
 
-    dryBuffer.setSize (ch, maxBlock, false, false, true);
-    receivedBlockCopy.setSize (ch, maxBlock, false, false, true);
+    dryBuffer.setSize (ch, tickLength, false, false, true);
 
-    for (auto* model : activeModels)
-        if (model != nullptr)
-            model->reset();
+    modelInputWindow.reset();
+    modelOutputWindow.reset();
+    startupFadeRunning = true;
+    previousTickDrive = current.driveKnob;
 
-    const int latency = (int) modelOversampler->getLatencyInSamples();
-
-    // Silent pre-roll through the block: inert unless the processor was already prepared.
+    // Silent pre-roll through the chain, in whole ticks: inert unless the
+    // processor was already prepared.
     {
-        juce::AudioBuffer<float> silence (juce::jmin (getTotalNumInputChannels(), 2), maxBlock);
-        lastPreRollBlocks = 0;
-        for (int done = 0; done < kMinimumPreRollSamples; done += maxBlock)
+        juce::AudioBuffer<float> silence (juce::jmin (getTotalNumInputChannels(), 2), tickLength);
+        lastPreRollTicks = 0;
+        for (int done = 0; done < kMinimumPreRollSamples; done += tickLength)
         {
             silence.clear();
             processBlockGuarded (silence);
-            ++lastPreRollBlocks;
+            ++lastPreRollTicks;
         }
     }
 
     isPrepared = true;
-    modelSwitchCountdown.exchange (sorvane::kPreparedCountdown);
+    modelSwitch.startPreparedFadeIn();
     return latency;
 }
 
@@ -184,9 +190,7 @@ void GuipluginAudioProcessor::releaseResources()
     postModelHighPass.reset();
     postModelLowPass.reset();
 
-    for (auto* model : activeModels)
-        if (model != nullptr)
-            model->reset();
+    modelSwitch.release();
 
     needleRestRamp.setTargetValue (1.0f);
     needleValue.store (1.0f);
@@ -215,74 +219,160 @@ void GuipluginAudioProcessor::processBlockGuarded (juce::AudioBuffer<float>& buf
     for (int c = getTotalNumInputChannels(); c < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++c)
         buffer.clear (c, 0, numSamples);
 
-    // Every buffer of the chain holds preparedBlockSize samples of preparedChannels
-    // channels: a longer block runs as consecutive pieces, each a block of its own.
+    // The block runs as pieces cut at tick boundaries, so any cutting of the
+    // stream gives the same samples.
     const int numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     auto* const* channels = buffer.getArrayOfWritePointers();
-    int start = 0;
-    do
+    for (int start = 0; start < numSamples;)
     {
-        const int length = juce::jmin (preparedBlockSize, numSamples - start);
+        if (tick.atStart())
+            beginTick();
+
+        const int length = juce::jmin (tick.remaining(), numSamples - start);
         juce::AudioBuffer<float> piece (channels, numChannels, start, length);
         processPiece (piece);
         start += length;
-    } while (start < numSamples);
+        tick.position += length;
+
+        if (tick.remaining() == 0)
+        {
+            endTick();
+            tick.position = 0;
+        }
+    }
 }
 
-void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
+void GuipluginAudioProcessor::beginTick() noexcept
 {
-    const auto params = sorvane::readBlockParameters (rawParameters);
+    tickParams = sorvane::readBlockParameters (rawParameters);
+    const auto& params = tickParams;
 
-    // With the power off the block passes untouched, whatever it holds.
     if (! params.powerButton)
     {
-        runPowerOffPath();
+        runPowerOffTick();
         return;
     }
-
-    sorvane::silenceNonFiniteSamples (buffer);
-
-    const int n = buffer.getNumSamples();
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        receivedBlockCopy.copyFrom (c, 0, buffer, c, 0, n);
 
     const double trim = std::pow (10.0, (double) params.intrimKnob / 20.0);
     needleExponent = (float) (0.1 * (trim + (params.TYPEButton ? 5.5 : 3.0) * (double) params.driveKnob));
     highRateMakeupOffsetDb = 0.543954f;
 
-    checkModelReselection (params);
+    modelSwitch.beginTick (modelChoiceOf (params), params.driveKnob);
 
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        dryBuffer.copyFrom (c, 0, buffer, c, 0, n);
+    // The oversamplers held still while the road bypassed them: what they kept is stale.
+    const bool oversampled = params.ultraButton && params.DriveButton;
+    if (oversampled && ! tickOversampled)
+    {
+        modelOversampler->reset();
+        dryOversampler->reset();
+    }
+    tickOversampled = oversampled;
 
+    postModelHighPass.setCoefficients (modelSwitch.isFirstTickOfNewModels() ? highPassAtSwitch : highPassNormal);
+    driveGain.setTargetValue (params.DriveButton ? params.driveKnob : 1.0f);
+    inputTrimGain.setGainDecibels (params.intrimKnob);
+
+    if (equaliser.beginTick (sorvane::equaliserSettings (params)))
+        outputStages.width.setWidthTargets (params.expLKnob, params.expHKnob);
+
+    outputStages.beginTick (sorvane::outputSettings (params), highRateMakeupOffsetDb);
+}
+
+void GuipluginAudioProcessor::endTick() noexcept
+{
+    if (! tickParams.powerButton)
+        return;
+
+    updateNeedle();
+
+    // Ticks whose level fades (a model switch, the rise after preparation) say
+    // nothing about what the models take away.
+    const bool measured = ! startupFadeRunning && ! modelSwitch.isRunning();
+    modelSwitch.endTick();
+    outputStages.endTick (juce::jmin (preparedChannels, 2), measured);
+
+    sorvane::publishMeterRms (meterTick, tick.length, { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak },
+                              { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak });
+
+    previousTickDrive = tickParams.driveKnob;
+    if (startupFadeRunning && ! modelSwitch.isRunning() && ! inputTrimGain.isSmoothing() && ! driveGain.isSmoothing())
+        startupFadeRunning = false;
+}
+
+void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
+{
+    const int n = piece.getNumSamples();
+    const auto& params = tickParams;
+
+    // With the power off the input passes untouched, whatever it holds, delayed
+    // like every other road.
+    if (! params.powerButton)
+    {
+        latencyDelay.process (piece, n);
+        return;
+    }
+
+    if (tickOversampled)
+        latencyDelay.push (piece, n);
+    else
+        latencyDelay.process (piece, n);
+
+    sorvane::sanitiseInput (piece, n);
+
+    for (int c = 0; c < piece.getNumChannels(); ++c)
+        dryBuffer.copyFrom (c, 0, piece, c, 0, n);
+
+    const int numOutputChannels = getTotalNumOutputChannels();
     if (params.PREPOSTButton)
     {
-        runCompressorStage (buffer, params);
-        runEqualiser (buffer, params);
+        runCompressorStage (piece);
+        equaliser.process (piece, numOutputChannels);
     }
     else
     {
-        runEqualiser (buffer, params);
-        runCompressorStage (buffer, params);
+        equaliser.process (piece, numOutputChannels);
+        runCompressorStage (piece);
     }
 
-    applyModelSwitchStep (buffer, params);
+    modelSwitch.process (piece, tick.position);
 
-    runOutputStages (buffer, params);
+    juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), piece.getNumChannels(), 0, n);
+    outputStages.process (piece, dry, numOutputChannels, driveMovedInPiece ? driveValues.data() : nullptr);
+
+    const sorvane::MeterSide left { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak };
+    const sorvane::MeterSide right { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };
+    sorvane::followMeters (piece, numOutputChannels, left, right, meterTick);
+
+    // The meters' sums see every sample: a non-number there means a state went
+    // bad. Nothing of it may leave the plug-in or stay in the chain.
+    if (! std::isfinite (meterTick.squares[0] + meterTick.squares[1]))
+    {
+        piece.clear();
+        resetChainStates();
+    }
 }
 
-void GuipluginAudioProcessor::runEqualiser (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept
+void GuipluginAudioProcessor::resetChainStates() noexcept
 {
-    if (equaliser.process (buffer, getTotalNumOutputChannels(), sorvane::equaliserSettings (params)))
-        outputStages.width.setWidthTargets (params.expLKnob, params.expHKnob);
-}
-
-void GuipluginAudioProcessor::runOutputStages (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept
-{
-    const int numOutputChannels = getTotalNumOutputChannels();
-    outputStages.process (buffer, receivedBlockCopy, dryBuffer, numOutputChannels, sorvane::outputSettings (params), highRateMakeupOffsetDb);
-    sorvane::updateMeters (buffer, numOutputChannels, { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak },
-                           { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak });
+    postModelHighPass.reset();
+    postModelLowPass.reset();
+    modelOversampler->reset();
+    dryOversampler->reset();
+    latencyDelay.reset();
+    equaliser.resetStates();
+    outputStages.width.resetFilters();
+    outputStages.makeup.reset();
+    modelSwitch.resetModelStates();
+    modelInputWindow.reset();
+    modelOutputWindow.reset();
+    meterTick = {};
+    for (auto* follower : { peakFollowerLeft.get(), peakFollowerRight.get() })
+        follower->envelope = 0.0f;
+    for (auto* level : { &levelLeft, &levelRight })
+    {
+        level->peak.store (0.0f);
+        level->rms.store (0.0f);
+    }
 }
 
 juce::AudioProcessorEditor* GuipluginAudioProcessor::createEditor()

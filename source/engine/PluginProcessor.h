@@ -4,8 +4,13 @@
 #include "AudioThreadGuard.h"
 #include "BlockParameters.h"
 #include "ChainFilters.h"
+#include "ControlTick.h"
 #include "Equaliser.h"
+#include "LatencyDelay.h"
+#include "LinearRamp.h"
 #include "LevelDetectors.h"
+#include "ModelSwitch.h"
+#include "OutputMeters.h"
 #include "OutputStages.h"
 #include "ParameterTable.h"
 
@@ -15,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class ProcessorPresetManager;
 
@@ -80,15 +86,6 @@ public:
     std::array<RT_LSTM, kNumModelSlots> modelsLeft;
     std::array<RT_LSTM, kNumModelSlots> modelsRight;
 
-    bool modelConditioned = false;
-    std::atomic<int> modelSwitchCountdown { 0 };
-    std::atomic<bool> modelReselectPending { true };
-    std::atomic<bool> lastUltraMode { false };
-    std::atomic<int> lastDriveType { 0 };
-    std::atomic<bool> lastRatio { false };
-    std::atomic<bool> lastAttack { false };
-    bool modelsSelected = false;
-
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::unique_ptr<ProcessorPresetManager> presetManager;
 
@@ -97,14 +94,16 @@ public:
     RMSLevelDetector rmsDetectorLeft;
     RMSLevelDetector rmsDetectorRight;
 
-    std::array<RT_LSTM*, 2> activeModels { nullptr, nullptr };
-    std::array<RT_LSTM*, 2> selectedModels { nullptr, nullptr };
+    // Which models run, and the switch from one pair to the next.
+    sorvane::ModelSwitch modelSwitch { modelsLeft, modelsRight };
 
-    using StereoIir = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-    StereoIir postModelHighPass;
-    StereoIir postModelLowPass;
+    sorvane::ChainBiquad postModelHighPass;
+    sorvane::ChainBiquad postModelLowPass;
 
-    juce::dsp::Gain<float> driveGain;
+    // The drive ramps per sample; the make-up's drive term follows the values it took.
+    sorvane::LinearRamp driveGain;
+    std::vector<float> driveValues;
+    bool driveMovedInPiece = false;
     juce::dsp::Gain<float> inputTrimGain;
 
     // The equaliser and the output stages (make-up, dry/wet, width, trim): their
@@ -115,21 +114,17 @@ public:
     std::unique_ptr<juce::dsp::Oversampling<float>> modelOversampler;
     std::unique_ptr<juce::dsp::Oversampling<float>> dryOversampler;
 
+    // Every road that does not pass the oversamplers is delayed by their latency.
+    sorvane::LatencyDelay latencyDelay;
+
     bool isPrepared = false;
 
     juce::AudioBuffer<float> dryBuffer;
-    juce::AudioBuffer<float> receivedBlockCopy;
 
     juce::SmoothedValue<float> needleRestRamp;
     float needleExponent = 2.0f;
     float highRateMakeupOffsetDb = 0.0f;
 
-    // Model switch (crossfade from the last countdown-6 block, fades, warm-up).
-    juce::AudioBuffer<float> oldModelSnapshot;
-    bool crossfadeActive = false;
-    int crossfadePosition = 0;
-    static constexpr int kWarmupLength = 128;
-    std::array<std::array<float, kWarmupLength>, 2> warmupBuffer {};
     sorvane::BiquadCoefficients highPassNormal {};
     sorvane::BiquadCoefficients highPassAtSwitch {};
 
@@ -137,42 +132,45 @@ public:
     RunningRmsWindow modelOutputWindow;
     float needleSmoothing = 0.9f;
 
-    // What the last preparation accepted; a block never works beyond these.
+    // What the last preparation accepted; a piece never works beyond these.
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     int preparedChannels = 0;
-    int lastPreRollBlocks = 0;
+    int lastPreRollTicks = 0;
+
+    // The control tick and what was read or decided at its start.
+    sorvane::ControlTick tick;
+    sorvane::BlockParameters tickParams {};
+    bool tickOversampled = false;   // the model road passes the oversamplers in this tick
+    bool startupFadeRunning = true; // the gains still rise from the preparation
+    float previousTickDrive = 0.0f; // conditioned models ramp from here over the tick
+    sorvane::MeterTick meterTick;
 
     std::array<std::atomic<float>*, sorvane::kNumParameters> rawParameters {};
 
     //==============================================================================
-    // Stages of the block; public so tests can drive them one by one. Audio thread only.
+    // Stages of the chain; public so tests can drive them. Audio thread only.
 
-    /** Steps 4-16 on one piece of at most preparedBlockSize samples. */
-    void processPiece (juce::AudioBuffer<float>& buffer);
-    void runPowerOffPath() noexcept;
-    void runCompressorStage (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
+    /** One piece of a control tick (never longer than what is left of it). */
+    void processPiece (juce::AudioBuffer<float>& piece);
+    /** Parameters, targets and the model choice at a tick start. */
+    void beginTick() noexcept;
+    /** Needle, switch step, make-up measurement and meter RMS at a tick end. */
+    void endTick() noexcept;
+    void runPowerOffTick() noexcept;
+    void runCompressorStage (juce::AudioBuffer<float>& buffer) noexcept;
     void updateNeedle() noexcept;
-    /** The equaliser; the width ramps get their targets only when it runs. */
-    void runEqualiser (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
-    /** Make-up, gains and sum, width, output trim, meters. */
-    void runOutputStages (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
-
-    /** Slot rule with the current settings at the prepared rate; makes the models active at once. */
-    void selectModelsImmediately();
-    void checkModelReselection (const sorvane::BlockParameters& params) noexcept;
-    void applyModelSwitchStep (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
-    bool modelIsActive() const noexcept { return modelsSelected && activeModels[0] != nullptr && activeModels[1] != nullptr; }
+    /** Back to clean states when a fault got a non-number into the chain. */
+    void resetChainStates() noexcept;
 
 private:
     /** The preparation proper, under the guard; returns the latency to report, or -1 when refused. */
     int prepareGuarded (double sampleRate, int maximumBlockSize);
     /** processBlock once the guard is held (also the pre-roll's road). */
     void processBlockGuarded (juce::AudioBuffer<float>& buffer);
-    void runModelStage (juce::AudioBuffer<float>& buffer, juce::dsp::AudioBlock<float>& block, const sorvane::BlockParameters& params) noexcept;
-    void runModels (float* channel0, float* channel1, int numSamples, float drive) noexcept;
-    void warmUpSelectedModels (float drive) noexcept;
-    void setPostModelHighPass (const sorvane::BiquadCoefficients& c) noexcept;
+    void runModelStage (juce::AudioBuffer<float>& buffer, juce::dsp::AudioBlock<float>& block) noexcept;
+    void runModels (float* channel0, float* channel1, int numSamples, int samplesPerTickSample) noexcept;
+    void runModel (RT_LSTM& model, float* samples, int numSamples, int samplesPerTickSample) noexcept;
 
     sorvane::AudioThreadGuard audioGuard;
 

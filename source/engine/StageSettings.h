@@ -6,7 +6,7 @@
 
 namespace sorvane
 {
-/** The equaliser's share of the block's parameter values. */
+/** The equaliser's share of the tick's parameter values. */
 inline EqualiserSettings equaliserSettings (const BlockParameters& p) noexcept
 {
     EqualiserSettings s;
@@ -15,7 +15,6 @@ inline EqualiserSettings equaliserSettings (const BlockParameters& p) noexcept
     s.lmOn = p.LMButton;
     s.hmOn = p.HMButton;
     s.hfOn = p.HFButton;
-    s.driveOn = p.DriveButton;
     s.hpCutoff = p.hpKnob;
     s.lpCutoff = p.lpKnob;
     s.lfChoice = p.LFFreqKnob;
@@ -29,13 +28,14 @@ inline EqualiserSettings equaliserSettings (const BlockParameters& p) noexcept
     return s;
 }
 
-/** The output stages' share of the block's parameter values. */
+/** The output stages' share of the tick's parameter values. */
 inline OutputSettings outputSettings (const BlockParameters& p) noexcept
 {
     OutputSettings s;
     s.dryMixPercent = p.drymixKnob;
     s.outputLevel = p.outPKnob;
     s.outputTrimDb = p.outtrimKnob;
+    s.inputTrimDb = p.intrimKnob;
     s.drive = p.driveKnob;
     s.driveOn = p.DriveButton;
     s.autoGainOn = p.AGButton;

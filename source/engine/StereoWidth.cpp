@@ -23,11 +23,14 @@ Coefficients::Ptr highPass (double hz)
     return new Coefficients (1.0f, -1.0f, n + 1.0f, n - 1.0f);
 }
 
-/** M = L + R, S = (L - R) x 2w, L = (M + S) / 2, R = (M - S) / 2. */
-void scaleSide (float* left, float* right, int numSamples, float width) noexcept
+/** M = L + R, S = (L - R) x 2w, L = (M + S) / 2, R = (M - S) / 2, with w taken
+    per sample from its ramp, which steps once for each of the two channels. */
+void scaleSide (float* left, float* right, int numSamples, LinearRamp& ramp) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
+        const float width = juce::jlimit (0.0f, 1.0f, ramp.getNextValue());
+        ramp.getNextValue();
         const float m = left[i] + right[i];
         const float s = (left[i] - right[i]) * 2.0f * width;
         left[i] = 0.5f * (m + s);
@@ -63,7 +66,15 @@ void StereoWidth::prepare (double sampleRate, int maximumBlockSize)
 
     prepareSlowRamp (lowWidthRamp, sampleRate);
     prepareSlowRamp (highWidthRamp, sampleRate);
-    clearLowAndHighCrossovers();
+
+    resetFilters(); // nothing a fault left in a filter survives a preparation
+}
+
+void StereoWidth::resetFilters() noexcept
+{
+    for (auto* filters : { &lowBandLowPass, &midBandLowPass, &midBandHighPass, &highBandHighPass })
+        for (auto& f : *filters)
+            f.reset();
 }
 
 void StereoWidth::release() noexcept
@@ -91,25 +102,15 @@ void StereoWidth::process (juce::AudioBuffer<float>& buffer) noexcept
     if (buffer.getNumChannels() < 2 || lowBandBuffer.getNumSamples() == 0)
         return;
 
-    const float wL = juce::jlimit (0.0f, 1.0f, lowWidthRamp.getNextValue());
-    const float wH = juce::jlimit (0.0f, 1.0f, highWidthRamp.getNextValue());
-
-    // Blocks longer than prepared run in prepared-size pieces: the filters carry
-    // their state across, so the result is the same as one pass.
+    // Blocks longer than prepared run in prepared-size pieces: the filters and
+    // ramps carry their state across, so the result is the same as one pass.
     const int numSamples = buffer.getNumSamples();
     const int capacity = lowBandBuffer.getNumSamples();
     for (int start = 0; start < numSamples; start += capacity)
-        processChunk (buffer, start, std::min (capacity, numSamples - start), wL, wH);
-
-    // One further step per sample of each of the two channels summed.
-    for (int step = 0; step < 2 * numSamples && (lowWidthRamp.isSmoothing() || highWidthRamp.isSmoothing()); ++step)
-    {
-        lowWidthRamp.getNextValue();
-        highWidthRamp.getNextValue();
-    }
+        processChunk (buffer, start, std::min (capacity, numSamples - start));
 }
 
-void StereoWidth::processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples, float wL, float wH) noexcept
+void StereoWidth::processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -128,8 +129,8 @@ void StereoWidth::processChunk (juce::AudioBuffer<float>& buffer, int start, int
         filterInPlace (midBandHighPass[slot], mid, numSamples);
     }
 
-    scaleSide (lowBandBuffer.getWritePointer (0), lowBandBuffer.getWritePointer (1), numSamples, wL);
-    scaleSide (highBandBuffer.getWritePointer (0), highBandBuffer.getWritePointer (1), numSamples, wH);
+    scaleSide (lowBandBuffer.getWritePointer (0), lowBandBuffer.getWritePointer (1), numSamples, lowWidthRamp);
+    scaleSide (highBandBuffer.getWritePointer (0), highBandBuffer.getWritePointer (1), numSamples, highWidthRamp);
 
     for (int ch = 0; ch < 2; ++ch)
     {

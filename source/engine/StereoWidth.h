@@ -23,17 +23,21 @@ public:
 
     StereoWidth();
 
-    /** Band storage for 2 x maximumBlockSize, ramps snapped, low and high crossovers cleared. */
+    /** Band storage for 2 x maximumBlockSize, ramps snapped, every crossover cleared. */
     void prepare (double sampleRate, int maximumBlockSize);
 
     /** Ramps aimed at 1 in one step, low and high crossovers cleared; frees nothing. */
     void release() noexcept;
 
-    /** New targets come only from blocks that run the equaliser. */
+    /** Clears every crossover (after a fault). */
+    void resetFilters() noexcept;
+
+    /** New targets come only from ticks that run the equaliser. */
     void setWidthTargets (float low, float high) noexcept;
 
     /** Channels 0 and 1 in place; the caller runs it only for two or more output channels.
-        Each ramp steps once when read and once per sample of each channel summed. */
+        Each width is taken per sample from its ramp, which steps once per sample of each
+        of the two channels, so no step waits for the end of a block. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     LinearRamp lowWidthRamp, highWidthRamp;
@@ -45,6 +49,6 @@ public:
 
 private:
     void clearLowAndHighCrossovers() noexcept;
-    void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples, float wL, float wH) noexcept;
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
 };
 } // namespace sorvane

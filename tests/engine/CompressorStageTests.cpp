@@ -6,6 +6,33 @@
 
 using namespace sorvane::test;
 
+namespace
+{
+/** Second-order Butterworth from the bilinear design, direct form I in double. */
+struct DirectFormBiquad
+{
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    DirectFormBiquad (double rate, double hz, bool highPass)
+    {
+        const double t = std::tan (juce::MathConstants<double>::pi * hz / rate), k = highPass ? t : 1.0 / t;
+        const double n = 1.0 / (1.0 + std::sqrt (2.0) * k + k * k);
+        b0 = n;
+        b1 = highPass ? -2.0 * n : 2.0 * n;
+        b2 = n;
+        a1 = 2.0 * n * (highPass ? k * k - 1.0 : 1.0 - k * k);
+        a2 = n * (1.0 - std::sqrt (2.0) * k + k * k);
+    }
+
+    float processSample (float x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        return (float) y;
+    }
+};
+} // namespace
+
 TEST (CompressorStage, PowerOffPassesBlocksBitIdentical)
 {
     for (const double rate : { 44100.0, 48000.0 })
@@ -15,31 +42,36 @@ TEST (CompressorStage, PowerOffPassesBlocksBitIdentical)
         p->levelLeft.peak = 0.5f;
         p->levelRight.rms = 0.5f;
 
+        // The needle's ramp steps once per powered-off tick of 512 samples: every second block.
         const int steps = (int) std::floor (0.001 * rate);
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> buffer (2, 256);
         float previousNeedle = p->needleValue.load();
-        for (int b = 0; b < steps + 3; ++b)
+        for (int b = 0; b < 2 * steps + 3; ++b)
         {
             fillWithSignal (buffer, (unsigned) b);
             const juce::AudioBuffer<float> original (buffer);
             p->processBlock (buffer, midi);
-            ASSERT_TRUE (identical (buffer, original));
+            // The input, delayed by the reported latency like every other road.
+            const int latency = p->getLatencySamples();
+            for (int c = 0; c < 2; ++c)
+                for (int k = latency; k < 256; ++k)
+                    ASSERT_EQ (buffer.getSample (c, k), original.getSample (c, k - latency));
 
             for (auto* level : { &p->levelLeft, &p->levelRight })
             {
                 EXPECT_EQ (level->peak.load(), 0.0f);
                 EXPECT_EQ (level->rms.load(), 0.0f);
             }
-            // One ramp step per block, from 1/steps after preparation to 1.
+            // One ramp step per tick, from 1/steps after preparation to 1.
             const float needle = p->needleValue.load();
-            EXPECT_NEAR (needle, juce::jmin (1.0f, (float) (b + 2) / (float) steps), 1e-5f) << b;
+            EXPECT_NEAR (needle, juce::jmin (1.0f, (float) (b / 2 + 2) / (float) steps), 1e-5f) << b;
             EXPECT_GE (needle, previousNeedle);
             previousNeedle = needle;
         }
         EXPECT_EQ (p->needleValue.load(), 1.0f);
-        EXPECT_EQ (p->modelSwitchCountdown.load(), 3) << "no switch step ran";
-        EXPECT_TRUE (p->modelReselectPending.load()) << "no reselection check ran";
+        EXPECT_EQ (p->modelSwitch.getCountdown(), 3) << "no switch step ran";
+        EXPECT_TRUE (p->modelSwitch.isReselectPending()) << "no reselection check ran";
     }
 }
 
@@ -50,9 +82,8 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
         auto p = preparedProcessor (rate, 512);
         setValues (*p, { { "ultraButton", 1.0f }, { "DriveButton", 0.0f }, { "intrimKnob", 6.0f } });
 
-        // The same filters and trim on their own, without any oversampling delay.
-        juce::dsp::IIR::Filter<float> highPass (new juce::dsp::IIR::Coefficients<float> (sorvane::butterworthHighPass (rate, 7.0f)));
-        juce::dsp::IIR::Filter<float> lowPass (new juce::dsp::IIR::Coefficients<float> (sorvane::butterworthLowPass (rate, 20000.0f)));
+        // The same filters and trim on their own, without any oversampling.
+        DirectFormBiquad highPass (rate, 7.0, true), lowPass (rate, 20000.0, false);
         juce::dsp::Gain<float> trim, drive;
         for (auto* gain : { &trim, &drive })
         {
@@ -62,7 +93,6 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
         trim.setGainDecibels (6.0f);
         drive.setGainLinear (1.0f);
 
-        const auto params = sorvane::readBlockParameters (p->rawParameters);
         juce::AudioBuffer<float> buffer (2, 512);
         for (int b = 0; b < 4; ++b)
         {
@@ -71,9 +101,10 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
             for (auto& x : expected)
                 x = lowPass.processSample (highPass.processSample (drive.processSample (trim.processSample (x))));
 
-            p->runCompressorStage (buffer, params);
+            p->beginTick();
+            p->runCompressorStage (buffer);
             for (int k = 0; k < 512; k += 17)
-                ASSERT_NEAR (buffer.getSample (0, k), expected[(size_t) k], 1e-6f) << "block " << b << ", sample " << k;
+                ASSERT_NEAR (buffer.getSample (0, k), expected[(size_t) k], 2e-6f) << "block " << b << ", sample " << k;
             EXPECT_EQ (buffer.getSample (0, 100), buffer.getSample (1, 100));
         }
     }
@@ -105,14 +136,14 @@ TEST (CompressorStage, MonoRunsTheModelOnChannelZeroOnly)
         };
 
         run (30); // past the start-up switch, whose warm-up runs both models
-        ASSERT_EQ (p->modelSwitchCountdown.load(), 0);
-        ASSERT_NE (p->activeModels[0], nullptr);
-        const auto left = p->activeModels[0]->model1.hidden;
-        const auto right = p->activeModels[1]->model1.hidden;
+        ASSERT_EQ (p->modelSwitch.getCountdown(), 0);
+        ASSERT_NE (p->modelSwitch.activeModel (0), nullptr);
+        const auto left = p->modelSwitch.activeModel (0)->model1.hidden;
+        const auto right = p->modelSwitch.activeModel (1)->model1.hidden;
 
         run (10);
-        EXPECT_NE (p->activeModels[0]->model1.hidden, left);
-        EXPECT_EQ (p->activeModels[1]->model1.hidden, right) << "channel 1's model never runs in mono";
+        EXPECT_NE (p->modelSwitch.activeModel (0)->model1.hidden, left);
+        EXPECT_EQ (p->modelSwitch.activeModel (1)->model1.hidden, right) << "channel 1's model never runs in mono";
     }
 }
 

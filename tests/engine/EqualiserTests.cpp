@@ -20,7 +20,7 @@ float gainOf (float db) { return std::pow (10.0f, db / 20.0f); }
 EqualiserSettings allOff()
 {
     EqualiserSettings s;
-    s.lphpOn = s.lfOn = s.lmOn = s.hmOn = s.hfOn = s.driveOn = false;
+    s.lphpOn = s.lfOn = s.lmOn = s.hmOn = s.hfOn = false;
     return s;
 }
 
@@ -158,7 +158,6 @@ TEST (Equaliser, LowShelfFrequencyRampsLinearlyOverHalfASecond)
 TEST (Equaliser, AllSwitchesOffLeavesBlockAndRampsUntouched)
 {
     auto s = allOff();
-    s.driveOn = true;
     s.lfGain = gainOf (10.0f);
     s.lfChoice = 2.0f;
 
@@ -176,45 +175,6 @@ TEST (Equaliser, AllSwitchesOffLeavesBlockAndRampsUntouched)
     EXPECT_EQ (eq.lfFrequency, 0.0f);
     EXPECT_FALSE (eq.lfGainRamp.isSmoothing());
     EXPECT_EQ (eq.lfGainRamp.getTargetValue(), 0.0f);
-}
-
-TEST (Equaliser, AnySwitchOnWithDriveInvertsPolarity)
-{
-    const auto signal = testSignal (2048);
-    for (int which = 0; which < 5; ++which)
-    {
-        auto s = allOff();
-        bool* switches[] = { &s.lphpOn, &s.lfOn, &s.lmOn, &s.hmOn, &s.hfOn };
-        *switches[which] = true;
-        s.lfGain = gainOf (4.0f);
-        s.hmGain = gainOf (-3.0f);
-
-        juce::AudioBuffer<float> plain (2, 2048), flipped (2, 2048);
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            plain.copyFrom (ch, 0, signal.data(), 2048);
-            flipped.copyFrom (ch, 0, signal.data(), 2048);
-        }
-
-        Equaliser a, b;
-        a.prepare (kRate, 2);
-        b.prepare (kRate, 2);
-        ASSERT_TRUE (a.process (plain, 2, s));
-        s.driveOn = true;
-        ASSERT_TRUE (b.process (flipped, 2, s));
-
-        double difference = 0.0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 2048; ++i)
-            {
-                ASSERT_EQ (flipped.getSample (ch, i), -plain.getSample (ch, i)) << which;
-                difference += std::abs (plain.getSample (ch, i) - signal[(size_t) i]);
-            }
-        if (which == 0)
-        {
-            EXPECT_GT (difference, 1.0) << "the high-pass filters";
-        }
-    }
 }
 
 TEST (Equaliser, MonoFiltersChannelZeroWithSlotZeroOnly)

@@ -1,4 +1,5 @@
-#include "engine/ModelSlotRule.h"
+#include "engine/ControlTick.h"
+#include "engine/ModelSwitch.h"
 #include "helpers/ChainFixture.h"
 
 #include <gtest/gtest.h>
@@ -6,111 +7,215 @@
 #include <cmath>
 
 using namespace sorvane::test;
+using sorvane::ModelChoice;
+using sorvane::ModelSwitch;
 
 namespace
 {
+const ModelChoice kDefaults { false, 2.0f, false, true }; // slot 22 at 48 kHz
+
+/** The switch on its own, with small fixture models in every loaded slot. */
 struct SwitchRig
 {
-    std::unique_ptr<GuipluginAudioProcessor> p;
-    juce::AudioBuffer<float> block;
+    std::unique_ptr<ModelSwitch::ModelArray> left = std::make_unique<ModelSwitch::ModelArray>();
+    std::unique_ptr<ModelSwitch::ModelArray> right = std::make_unique<ModelSwitch::ModelArray>();
+    ModelSwitch sw { *left, *right };
+    int tickLength;
 
-    SwitchRig (double rate, int n) : p (preparedProcessor (rate, n)), block (2, n) {}
-
-    /** One powered block's reselection check and switch step, on a block of ones. */
-    void run()
+    explicit SwitchRig (double rate, ModelChoice choice = kDefaults) : tickLength (sorvane::controlTickLength (rate))
     {
-        for (int c = 0; c < block.getNumChannels(); ++c)
-            juce::FloatVectorOperations::fill (block.getWritePointer (c), 1.0f, block.getNumSamples());
-        const auto params = sorvane::readBlockParameters (p->rawParameters);
-        p->checkModelReselection (params);
-        p->applyModelSwitchStep (block, params);
+        for (int slot = 0; slot < GuipluginAudioProcessor::kNumLoadedModels; ++slot)
+        {
+            const auto doc = ReferenceLstm (1, 11u + (unsigned) slot).toJson();
+            (*left)[(size_t) slot].load_json (doc);
+            (*right)[(size_t) slot].load_json (doc);
+        }
+        sw.prepare (rate, tickLength, 2, choice);
+        sw.startPreparedFadeIn();
     }
 
-    float highPassB0() const { return p->postModelHighPass.state->getRawCoefficients()[0]; }
+    /** One powered tick of ones, cut into pieces of the given lengths (the last
+        one repeated to the tick's end); returns channel 0 of the tick. */
+    std::vector<float> runTick (const ModelChoice& choice, std::initializer_list<int> pieces = { 1 << 30 })
+    {
+        sw.beginTick (choice, 0.3f);
+        std::vector<float> out;
+        auto length = pieces.begin();
+        for (int position = 0; position < tickLength;)
+        {
+            const int n = juce::jmin (*length, tickLength - position);
+            if (length + 1 != pieces.end())
+                ++length;
+            juce::AudioBuffer<float> piece (2, n);
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (piece.getWritePointer (c), 1.0f, n);
+            sw.process (piece, position);
+            out.insert (out.end(), piece.getReadPointer (0), piece.getReadPointer (0) + n);
+            EXPECT_EQ (piece.getSample (1, n - 1), piece.getSample (0, n - 1));
+            position += n;
+        }
+        sw.endTick();
+        return out;
+    }
 };
 
-// What the switch step leaves of a block of ones, sample k of N, in the b-th block
-// after the change (b = 0 is the block that sees it), given the crossfade blocks.
-float expectedGain (int b, int k, int n, int crossfadeBlocks)
+// What the switch step leaves of a tick of ones, sample k of a tick of T, in
+// the b-th tick after the change (b = 0 is the tick that sees it).
+float expectedGain (int b, int k, int tickLength, int crossfadeTicks)
 {
     using sorvane::switchStepGain;
-    if (b < crossfadeBlocks)
+    if (b < crossfadeTicks)
     {
-        const int position = b * n;
-        return k < juce::jmin (512 - position, n) ? (float) (position + k) / 512.0f : 1.0f;
+        const int position = b * tickLength + k;
+        return position < 512 ? (float) position / 512.0f : 1.0f; // from a silent snapshot
     }
-    switch (8 - (b - crossfadeBlocks))
+    const float t = (float) tickLength;
+    switch (8 - (b - crossfadeTicks))
     {
         case 8: return 0.25f;
         case 7: return switchStepGain (7);
         case 6: return 0.0f;
-        case 5: return (float) k * switchStepGain (5) / (float) n;
+        case 5: return (float) k * switchStepGain (5) / t;
         case 4: return 0.25f;
         case 3: return 0.5f;
         case 2: return 0.75f;
-        case 1: return switchStepGain (1) + (float) k * (1.0f - switchStepGain (1)) / (float) n;
+        case 1: return switchStepGain (1) + (float) k * (1.0f - switchStepGain (1)) / t;
         default: return 1.0f;
+    }
+}
+
+/** The warm-up as one piece: five passes over a 100 Hz sine at -60 dBFS, halved after each. */
+void warmUpAtOnce (RT_LSTM& model, double rate)
+{
+    std::vector<float> x (128);
+    for (int k = 0; k < 128; ++k)
+        x[(size_t) k] = (float) (0.001 * std::sin ((double) k * juce::MathConstants<double>::twoPi * 100.0 / rate));
+    for (int pass = 0; pass < 5; ++pass)
+    {
+        model.process (x.data(), x.data(), 128);
+        juce::FloatVectorOperations::multiply (x.data(), 0.5f, 128);
     }
 }
 } // namespace
 
-TEST (ModelSwitch, SequenceBlockByBlock)
+// The start-up switch (preparation already made the models active), tick by
+// tick, whatever pieces the ticks come in.
+TEST (ModelSwitch, SequenceTickByTick)
 {
-    struct Case { int n; int crossfadeBlocks; };
-    for (const auto& c : { Case { 128, 4 }, Case { 512, 1 }, Case { 1024, 1 } })
-    {
-        SCOPED_TRACE ("block " + juce::String (c.n));
-        SwitchRig rig (48000, c.n);
-        auto& p = *rig.p;
-        auto* const preparedModel = p.activeModels[0];
-        ASSERT_NE (preparedModel, nullptr) << "preparation selects at once";
-
-        const float b0At7Hz = sorvane::butterworthHighPass (48000, 7.0f)[0];
-        const float b0At5Hz = sorvane::butterworthHighPass (48000, 5.0f)[0];
-        const int swapBlock = c.crossfadeBlocks + 2;
-
-        for (int b = 0; b < c.crossfadeBlocks + 10; ++b)
+    struct Case { double rate; ModelChoice choice; int crossfadeTicks; int slot; };
+    const Case cases[] = {
+        { 48000, kDefaults, 1, 22 },
+        { 32000, { true, 2.0f, false, true }, 2, 42 },  // 256-sample ticks: the crossfade spans two
+        { 96000, kDefaults, 1, 42 },                    // 1024-sample ticks: it covers half of one
+    };
+    for (const auto& c : cases)
+        for (const auto pieces : { std::initializer_list<int> { 1 << 30 }, std::initializer_list<int> { 1, 100, 37, 64 } })
         {
-            SCOPED_TRACE ("block index " + juce::String (b));
-            rig.run();
+            SCOPED_TRACE (juce::String (c.rate) + " Hz, pieces from " + juce::String (*pieces.begin()));
+            SwitchRig rig (c.rate, c.choice);
+            auto& sw = rig.sw;
+            ASSERT_EQ (sw.activeModel (0), &(*rig.left)[(size_t) c.slot]) << "preparation selects at once";
+            ASSERT_EQ (sw.getCountdown(), 3);
+            ASSERT_TRUE (sw.isReselectPending()) << "the first powered tick runs the slot rule";
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int k : { 0, 1, c.n / 3, c.n / 2, c.n - 1 })
-                    ASSERT_NEAR (rig.block.getSample (ch, k), expectedGain (b, k, c.n, c.crossfadeBlocks), 1e-6f) << "sample " << k;
+            const int swapTick = c.crossfadeTicks + 2;
+            for (int b = 0; b < c.crossfadeTicks + 10; ++b)
+            {
+                SCOPED_TRACE ("tick " + juce::String (b));
+                const auto out = rig.runTick (c.choice, pieces);
+                for (int k : { 0, 1, rig.tickLength / 3, rig.tickLength / 2, rig.tickLength - 1 })
+                    ASSERT_NEAR (out[(size_t) k], expectedGain (b, k, rig.tickLength, c.crossfadeTicks), 1e-6f) << "sample " << k;
 
-            // The 5 Hz high-pass is in place for exactly the block after the swap.
-            EXPECT_EQ (rig.highPassB0(), b == swapBlock ? b0At5Hz : b0At7Hz);
-            EXPECT_EQ (p.crossfadeActive, b < c.crossfadeBlocks - 1);
+                // The 5 Hz high-pass belongs to the first tick of the new models only.
+                EXPECT_EQ (sw.isFirstTickOfNewModels(), b == swapTick);
+            }
+            EXPECT_FALSE (sw.isRunning());
+            EXPECT_EQ (sw.activeModel (1), &(*rig.right)[(size_t) c.slot]);
+            // The swap tick's input (ones) is the snapshot a later crossfade starts from.
+            EXPECT_EQ (sw.getSnapshot().getSample (0, rig.tickLength - 1), 1.0f);
+            EXPECT_EQ (sw.getSnapshot().getSample (1, 0), 1.0f);
         }
+}
 
-        EXPECT_EQ (p.modelSwitchCountdown.load(), 0);
-        EXPECT_EQ (p.activeModels[0], &p.modelsLeft[22]);
-        EXPECT_EQ (p.activeModels[1], &p.modelsRight[22]);
-        // The swap block's input (ones) is the snapshot a later crossfade starts from.
-        EXPECT_EQ (p.oldModelSnapshot.getSample (0, c.n - 1), 1.0f);
-        EXPECT_EQ (p.oldModelSnapshot.getSample (1, 0), 1.0f);
-    }
+// The warm-up runs in small steps over the three ticks before the swap, on a
+// state kept aside: the new models end exactly where a warm-up in one piece
+// would leave them, however the ticks are cut, also when the "new" models are
+// the ones running.
+TEST (ModelSwitch, SpreadWarmupEndsWhereAWarmupInOnePieceWould)
+{
+    struct Case { double rate; ModelChoice target; };
+    const Case cases[] = {
+        { 48000, { false, 2.0f, true, true } }, // slot 22 to slot 27
+        { 96000, { true, 2.0f, false, true } }, // slot 42 to itself: the high-quality mode changes nothing at 96 kHz
+    };
+    for (const auto& c : cases)
+        for (const auto pieces : { std::initializer_list<int> { 1 << 30 }, std::initializer_list<int> { 1 }, std::initializer_list<int> { 64 },
+                                   std::initializer_list<int> { 5, 200, 3 } })
+        {
+            SCOPED_TRACE (juce::String (c.rate) + " Hz, pieces from " + juce::String (*pieces.begin()));
+            SwitchRig rig (c.rate);
+            const int slot = sorvane::modelSlotFor (c.target, c.rate);
+            for (int b = 0; b < 14; ++b)
+                rig.runTick (kDefaults); // past the start-up switch
+            ASSERT_FALSE (rig.sw.isRunning());
+
+            auto reference = std::make_unique<RT_LSTM> ((*rig.left)[(size_t) slot]);
+            warmUpAtOnce (*reference, c.rate);
+
+            const auto liveBefore = (*rig.left)[(size_t) slot].model1.hidden;
+            for (int b = 0; b < 4; ++b) // crossfade, countdown 8, 7 and 6 (the swap)
+            {
+                rig.runTick (c.target, pieces);
+                ASSERT_TRUE (rig.sw.isRunning());
+                if (b < 3)
+                {
+                    EXPECT_EQ ((*rig.left)[(size_t) slot].model1.hidden, liveBefore) << "the warm-up never touches a live state";
+                }
+            }
+            EXPECT_EQ (rig.sw.activeModel (0), &(*rig.left)[(size_t) slot]);
+            EXPECT_EQ ((*rig.left)[(size_t) slot].model1.hidden, reference->model1.hidden) << "slot " << slot;
+            EXPECT_EQ ((*rig.left)[(size_t) slot].model1.cell, reference->model1.cell) << "slot " << slot;
+        }
 }
 
 TEST (ModelSwitch, NoCrossfadeWithoutActiveModels)
 {
     // 32 kHz has no model until the high-quality mode selects one.
-    SwitchRig rig (32000, 256);
-    auto& p = *rig.p;
-    EXPECT_EQ (p.activeModels[0], nullptr);
+    SwitchRig rig (32000);
+    auto& sw = rig.sw;
+    EXPECT_EQ (sw.activeModel (0), nullptr);
 
-    rig.run();
-    EXPECT_FALSE (p.modelsSelected);
-    EXPECT_FALSE (p.modelReselectPending.load());
-    EXPECT_EQ (p.modelSwitchCountdown.load(), 2) << "only the preparation's countdown ran";
+    rig.runTick (kDefaults);
+    EXPECT_FALSE (sw.hasSelected());
+    EXPECT_FALSE (sw.isReselectPending());
+    EXPECT_EQ (sw.getCountdown(), 2) << "only the preparation's countdown ran";
 
-    setValue (p, "ultraButton", 1.0f);
-    rig.run();
-    EXPECT_TRUE (p.modelsSelected);
-    EXPECT_FALSE (p.crossfadeActive);
-    EXPECT_EQ (p.selectedModels[0], &p.modelsLeft[42]);
-    EXPECT_NEAR (rig.block.getSample (0, 7), 0.25f, 1e-6f) << "countdown 8 in the first block";
-    EXPECT_EQ (p.modelSwitchCountdown.load(), 7);
+    const ModelChoice ultra { true, 2.0f, false, true };
+    const auto out = rig.runTick (ultra);
+    EXPECT_TRUE (sw.hasSelected());
+    EXPECT_FALSE (sw.isCrossfading());
+    EXPECT_EQ (sw.selectedModel (0), &(*rig.left)[42]);
+    EXPECT_NEAR (out[7], 0.25f, 1e-6f) << "countdown 8 in the first tick";
+    EXPECT_EQ (sw.getCountdown(), 7);
+}
+
+TEST (ModelSwitch, RepeatedPreparationFadesInOverThreeTicks)
+{
+    SwitchRig rig (44100);
+    for (int b = 0; b < 14; ++b)
+        rig.runTick (kDefaults);
+    rig.sw.prepare (44100, rig.tickLength, 2, kDefaults);
+    rig.sw.startPreparedFadeIn();
+
+    using sorvane::switchStepGain;
+    const float expected[3][2] = { { 0.5f, 0.5f }, { 0.75f, 0.75f }, { switchStepGain (1), switchStepGain (1) + 511.0f * (1.0f - switchStepGain (1)) / 512.0f } };
+    for (const auto& e : expected)
+    {
+        const auto out = rig.runTick (kDefaults);
+        EXPECT_NEAR (out[0], e[0], 1e-6f);
+        EXPECT_NEAR (out[511], e[1], 1e-6f);
+    }
+    EXPECT_EQ (rig.runTick (kDefaults)[100], 1.0f);
 }
 
 TEST (ModelSwitch, OnlyTheFourModelSettingsStartASwitch)
@@ -123,31 +228,17 @@ TEST (ModelSwitch, OnlyTheFourModelSettingsStartASwitch)
 
     for (const auto& c : cases)
     {
-        SwitchRig rig (44100, 512);
-        for (int b = 0; b < 12; ++b)
-            rig.run(); // the start-up switch runs out
-        ASSERT_EQ (rig.p->modelSwitchCountdown.load(), 0);
+        auto p = preparedProcessor (44100, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 16; ++b)
+            p->processBlock (buffer, midi); // the start-up switch runs out
+        ASSERT_FALSE (p->modelSwitch.isRunning());
 
-        setValue (*rig.p, c.id, c.value);
-        rig.run();
-        EXPECT_EQ (rig.p->crossfadeActive || rig.p->modelSwitchCountdown.load() > 0, c.switches) << c.id;
+        setValue (*p, c.id, c.value);
+        p->processBlock (buffer, midi);
+        EXPECT_EQ (p->modelSwitch.isRunning(), c.switches) << c.id;
     }
-}
-
-TEST (ModelSwitch, RepeatedPreparationFadesInOverThreeBlocks)
-{
-    SwitchRig rig (44100, 512);
-    rig.p->prepareToPlay (44100, 512);
-
-    const float expected[3][2] = { { 0.5f, 0.5f }, { 0.75f, 0.75f }, { sorvane::switchStepGain (1), sorvane::switchStepGain (1) + 511.0f * (1.0f - sorvane::switchStepGain (1)) / 512.0f } };
-    for (const auto& e : expected)
-    {
-        rig.run();
-        EXPECT_NEAR (rig.block.getSample (0, 0), e[0], 1e-6f);
-        EXPECT_NEAR (rig.block.getSample (1, 511), e[1], 1e-6f);
-    }
-    rig.run();
-    EXPECT_EQ (rig.block.getSample (0, 100), 1.0f);
 }
 
 TEST (ModelSwitch, PowerOffPausesTheSequence)
@@ -157,26 +248,26 @@ TEST (ModelSwitch, PowerOffPausesTheSequence)
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
 
-    p->processBlock (buffer, midi); // crossfade block
+    p->processBlock (buffer, midi); // crossfade tick of the start-up switch
     p->processBlock (buffer, midi); // countdown 8
-    ASSERT_EQ (p->modelSwitchCountdown.load(), 7);
+    ASSERT_EQ (p->modelSwitch.getCountdown(), 7);
 
     setValue (*p, "powerButton", 0.0f);
     setValue (*p, "ATKButton", 0.0f); // seen only once the power is back
     for (int b = 0; b < 5; ++b)
         p->processBlock (buffer, midi);
-    EXPECT_EQ (p->modelSwitchCountdown.load(), 7);
-    EXPECT_FALSE (p->crossfadeActive);
+    EXPECT_EQ (p->modelSwitch.getCountdown(), 7);
+    EXPECT_FALSE (p->modelSwitch.isCrossfading());
 
     setValue (*p, "powerButton", 1.0f);
     p->processBlock (buffer, midi);
-    // The new setting restarts the switch; its 512-sample crossfade took this whole block.
-    EXPECT_FALSE (p->crossfadeActive);
-    EXPECT_EQ (p->modelSwitchCountdown.load(), 8);
-    EXPECT_EQ (p->selectedModels[0], &p->modelsLeft[32]);
+    // The new setting restarts the switch; its 512-sample crossfade took this whole tick.
+    EXPECT_FALSE (p->modelSwitch.isCrossfading());
+    EXPECT_EQ (p->modelSwitch.getCountdown(), 8);
+    EXPECT_EQ (p->modelSwitch.selectedModel (0), &p->modelsLeft[32]);
 }
 
-TEST (ModelSwitch, SwapBlockIsSilentAndTheNewModelsRunAfterIt)
+TEST (ModelSwitch, SwapTickIsSilentAndTheNewModelsRunAfterIt)
 {
     auto p = preparedProcessor (44100, 512);
     loadFixtureModels (*p);
@@ -184,23 +275,25 @@ TEST (ModelSwitch, SwapBlockIsSilentAndTheNewModelsRunAfterIt)
     juce::MidiBuffer midi;
 
     juce::AudioBuffer<float> buffer (2, 512);
-    for (int b = 0; b < 12; ++b)
+    for (int b = 0; b < 16; ++b)
     {
         fillWithSignal (buffer, (unsigned) b);
         p->processBlock (buffer, midi);
     }
-    ASSERT_EQ (p->activeModels[0], &p->modelsLeft[2]);
+    ASSERT_EQ (p->modelSwitch.activeModel (0), &p->modelsLeft[2]);
 
     setValue (*p, "TYPEButton", 1.0f);
     for (int b = 0; b < 4; ++b)
     {
         fillWithSignal (buffer, 40u + (unsigned) b);
         p->processBlock (buffer, midi);
-        EXPECT_EQ (p->activeModels[0], b < 3 ? &p->modelsLeft[2] : &p->modelsLeft[7]) << b;
+        EXPECT_EQ (p->modelSwitch.activeModel (0), b < 3 ? &p->modelsLeft[2] : &p->modelsLeft[7]) << b;
     }
 
-    // The countdown-6 block: silence from the switch step, and nothing dry mixed in at 100 % wet.
-    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+    // The countdown-6 tick: silence from the switch step, and nothing dry mixed in at 100 % wet.
+    // The reported latency delays the output: the tick's first samples still carry the tick before.
+    const int latency = p->getLatencySamples();
+    EXPECT_EQ (buffer.getMagnitude (0, latency, 512 - latency), 0.0f);
     // The warm-up ran the new models: their state is no longer zero.
     EXPECT_GT (p->modelsLeft[7].model1.hidden.norm(), 0.0f);
 }

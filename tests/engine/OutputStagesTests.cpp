@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using sorvane::AutoMakeup;
 using sorvane::OutputSettings;
@@ -41,6 +42,43 @@ struct Section
     double operator() (double x) { const double y = b0 * x + b1 * x1 - a1 * y1; x1 = x; y1 = y; return y; }
 };
 constexpr double n300 = 0.0213746335, n3000 = 0.217028052;
+
+/** One control tick of the output stages over the whole block. */
+void runTick (OutputStages& stages, juce::AudioBuffer<float>& block, juce::AudioBuffer<float>& dry, int numOutputChannels,
+              const OutputSettings& s)
+{
+    stages.beginTick (s, kOffset);
+    stages.process (block, dry, numOutputChannels);
+    stages.endTick (numOutputChannels, true);
+}
+
+/** The make-up measurement with a processed side that is its input through the
+    same fixed filters, then a plain gain: what the chain gives for a model that
+    only changes the level. */
+struct MeasureRig
+{
+    AutoMakeup m;
+    sorvane::ChainBiquad highPass, lowPass;
+
+    MeasureRig()
+    {
+        m.prepare (kRate, 512, 2);
+        for (auto* f : { &highPass, &lowPass })
+            f->prepare (2);
+        highPass.setCoefficients (sorvane::butterworthHighPass (kRate, sorvane::kPostModelHighPassHz));
+        lowPass.setCoefficients (sorvane::butterworthLowPass (kRate, sorvane::kPostModelLowPassHz));
+    }
+
+    void tick (const juce::AudioBuffer<float>& input, float gain, float driveGain)
+    {
+        juce::AudioBuffer<float> processed (input);
+        highPass.process (processed, processed.getNumSamples());
+        lowPass.process (processed, processed.getNumSamples());
+        processed.applyGain (gain);
+        m.addPiece (input, processed, 2, input.getNumSamples());
+        m.endTick (2, true, driveGain);
+    }
+};
 } // namespace
 
 TEST (AutoMakeup, GainTable)
@@ -73,12 +111,14 @@ TEST (AutoMakeup, HighRateOffsetAtExactly96kHzOrInHighQualityMode)
         stages.prepare (specFor (c.rate));
         OutputSettings s;
         s.ultraOn = c.ultra;
-        juce::AudioBuffer<float> block (2, 512), received (2, 512), dry (2, 512);
-        block.clear(); received.clear(); dry.clear();
-        stages.process (block, received, dry, 2, s, kOffset);
+        juce::AudioBuffer<float> block (2, 512), dry (2, 512);
+        block.clear(); dry.clear();
+        runTick (stages, block, dry, 2, s);
 
+        // The gain ramps the measured term; the drive term follows the drive per sample.
         const double expected = -20.0 * std::log10 (0.1496) - 0.65 + (c.offset ? kOffset : 0.0);
-        EXPECT_NEAR (dbOf (stages.makeupGain.getGainLinear()), expected, 1e-4) << c.rate << " ultra " << c.ultra;
+        const double total = dbOf (stages.makeupGain.getGainLinear()) + dbOf (AutoMakeup::driveShape (0.1496f, true));
+        EXPECT_NEAR (total, expected, 1e-4) << c.rate << " ultra " << c.ultra;
     }
 }
 
@@ -88,40 +128,67 @@ TEST (AutoMakeup, AutogainOffSettlesAtMinus18dBWithTheDefaultDrive)
     stages.prepare (specFor (kRate));
     OutputSettings s;
     s.autoGainOn = false;
-    juce::AudioBuffer<float> block (2, 512), received (2, 512), dry (2, 512);
+    juce::AudioBuffer<float> block (2, 512), dry (2, 512);
     for (int i = 0; i < 40; ++i) // past the 0.3 s output ramp
     {
-        block.clear(); received.clear(); dry.clear();
+        block.clear(); dry.clear();
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.5f, 512);
-        stages.process (block, received, dry, 2, s, kOffset);
+        runTick (stages, block, dry, 2, s);
     }
     EXPECT_NEAR (dbOf (block.getSample (0, 511) / 0.5), -18.38, 0.005);
 }
 
-TEST (AutoMakeup, MeasurementSmoothsTheLevelDifferenceEvery200Blocks)
+TEST (AutoMakeup, MeasurementSmoothsTheLevelDifferenceEvery200Ticks)
 {
-    // A lasting 3 dB loss moves S 5 % of the remaining way every 200 blocks.
-    AutoMakeup m;
+    // A lasting 3 dB loss moves S 5 % of the remaining way every 200 ticks.
+    MeasureRig rig;
+    auto& m = rig.m;
     const auto signal = testSignal (512);
-    juce::AudioBuffer<float> received (2, 512), processed (2, 512);
+    juce::AudioBuffer<float> received (2, 512);
     fillFrom (received, signal, signal, 0);
-    processed.makeCopyOf (received);
-    processed.applyGain (std::pow (10.0f, -3.0f / 20.0f));
+    const float loss = std::pow (10.0f, -3.0f / 20.0f);
 
     double expected = 0.0;
     for (int round = 0; round < 3; ++round)
     {
         for (int i = 0; i < 199; ++i)
-            m.measure (received, processed, 2, 512, 1.0f);
+            rig.tick (received, loss, 1.0f);
         EXPECT_NEAR (m.levelDifferenceDb, expected, 1e-4);
-        EXPECT_EQ (m.levelBlockCount, 199);
-        m.measure (received, processed, 2, 512, 1.0f);
+        EXPECT_EQ (m.levelTickCount, 199);
+        rig.tick (received, loss, 1.0f);
         expected += 0.05 * (3.0 - expected);
         EXPECT_NEAR (m.levelDifferenceDb, expected, 1e-3) << round;
-        EXPECT_EQ (m.levelBlockCount, 0);
+        EXPECT_EQ (m.levelTickCount, 0);
         EXPECT_EQ (m.inputLevelSumDb, 0.0f);
     }
+}
+
+TEST (AutoMakeup, TicksWithFadesAreLeftOut)
+{
+    MeasureRig rig;
+    const auto signal = testSignal (512);
+    juce::AudioBuffer<float> received (2, 512), silent (2, 512);
+    fillFrom (received, signal, signal, 0);
+    silent.clear();
+    for (int i = 0; i < 150; ++i) // a fade that silences the processed path entirely
+    {
+        rig.m.addPiece (received, silent, 2, 512);
+        rig.m.endTick (2, false, 1.0f);
+    }
+    EXPECT_EQ (rig.m.levelTickCount, 0);
+
+    // Input at full scale (clipped or beyond) says nothing about compression either.
+    juce::AudioBuffer<float> clipped (received);
+    clipped.setSample (1, 100, 1.0f);
+    clipped.setSample (0, 7, -3.0f);
+    rig.m.addPiece (clipped, silent, 2, 512);
+    rig.m.endTick (2, true, 1.0f);
+    EXPECT_EQ (rig.m.levelTickCount, 0);
+
+    for (int i = 0; i < 200; ++i)
+        rig.tick (received, 1.0f, 1.0f);
+    EXPECT_NEAR (rig.m.levelDifferenceDb, 0.0, 1e-3);
 }
 
 TEST (AutoMakeup, DriveAttenuationIsNotMeasuredAsLoss)
@@ -133,23 +200,65 @@ TEST (AutoMakeup, DriveAttenuationIsNotMeasuredAsLoss)
     const auto signal = testSignal (512);
     for (const auto& c : cases)
     {
-        AutoMakeup m;
-        juce::AudioBuffer<float> received (2, 512), processed (2, 512);
+        MeasureRig rig;
+        juce::AudioBuffer<float> received (2, 512);
         fillFrom (received, signal, signal, 0);
-        processed.makeCopyOf (received);
-        processed.applyGain (c.drive * c.loss);
         for (int i = 0; i < 200; ++i)
-            m.measure (received, processed, 2, 512, c.drive);
-        EXPECT_NEAR (m.levelDifferenceDb, c.expectedS, 1e-3) << c.drive;
+            rig.tick (received, c.drive * c.loss, c.drive);
+        EXPECT_NEAR (rig.m.levelDifferenceDb, c.expectedS, 1e-3) << c.drive;
     }
 
     // Silence on both sides counts as no difference, whatever the drive.
-    AutoMakeup quiet;
+    MeasureRig quiet;
     juce::AudioBuffer<float> silence (2, 512);
     silence.clear();
     for (int i = 0; i < 200; ++i)
-        quiet.measure (silence, silence, 2, 512, 0.1496f);
-    EXPECT_EQ (quiet.levelDifferenceDb, 0.0f);
+        quiet.tick (silence, 1.0f, 0.1496f);
+    EXPECT_EQ (quiet.m.levelDifferenceDb, 0.0f);
+}
+
+// DC and sub-sonic content reach the measurement through the same 7 Hz
+// high-pass on both sides, so they are never taken for gain reduction; and
+// whatever the two sides hold, the difference stays finite and bounded.
+TEST (AutoMakeup, MeasuresLikeWithLikeAndStaysBounded)
+{
+    const auto signal = testSignal (512);
+    juce::AudioBuffer<float> withDc (2, 512);
+    fillFrom (withDc, signal, signal, 0);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::add (withDc.getWritePointer (ch), 0.5f, 512);
+    MeasureRig dc;
+    for (int i = 0; i < 2000; ++i)
+        dc.tick (withDc, 1.0f, 1.0f);
+    EXPECT_NEAR (dc.m.levelDifferenceDb, 0.0, 0.05);
+
+    struct Case { float inputLevel, processedLevel; };
+    const float huge = std::numeric_limits<float>::max();
+    const Case cases[] = { { 0.5f, 0.0f }, { 0.0f, 0.5f }, { huge, 0.0f }, { 0.0f, huge }, { huge, huge }, { 1e-30f, 0.5f } };
+    for (const auto& c : cases)
+    {
+        AutoMakeup m;
+        m.prepare (kRate, 512, 2);
+        juce::AudioBuffer<float> input (2, 512), processed (2, 512);
+        for (int i = 0; i < 200 * 100; ++i)
+        {
+            const float sign = (i % 2) ? 1.0f : -1.0f;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                juce::FloatVectorOperations::fill (input.getWritePointer (ch), sign * c.inputLevel, 512);
+                juce::FloatVectorOperations::fill (processed.getWritePointer (ch), sign * c.processedLevel, 512);
+            }
+            m.addPiece (input, processed, 2, 512);
+            m.endTick (2, true, 1.0f);
+            ASSERT_TRUE (m.isFinite());
+        }
+        EXPECT_GE (m.levelDifferenceDb, AutoMakeup::kMinDifferenceDb) << c.inputLevel << " / " << c.processedLevel;
+        if (c.inputLevel == 0.5f && c.processedLevel == 0.0f)
+        {
+            EXPECT_EQ (m.levelDifferenceDb, AutoMakeup::kMaxDifferenceDb);
+        }
+        EXPECT_LE (m.levelDifferenceDb, AutoMakeup::kMaxDifferenceDb) << c.inputLevel << " / " << c.processedLevel;
+    }
 }
 
 TEST (OutputStages, DryWetExtremes)
@@ -171,7 +280,7 @@ TEST (OutputStages, DryWetExtremes)
             fillFrom (block, processedSignal, processedSignal, start);
             fillFrom (received, receivedSignal, receivedSignal, start);
             dry.makeCopyOf (received, true);
-            stages.process (block, received, dry, 2, s, kOffset);
+            runTick (stages, block, dry, 2, s);
             if (start < 22050)
                 continue; // gains arriving (output gain 0.3 s)
             for (int ch = 0; ch < 2; ++ch)
@@ -194,13 +303,13 @@ TEST (OutputStages, MakeupAppliesOnlyWithTheDrive)
         s.autoGainOn = false;
         s.drive = 0.5f;
         s.driveOn = driveOn;
-        juce::AudioBuffer<float> block (2, 512), received (2, 512), dry (2, 512);
+        juce::AudioBuffer<float> block (2, 512), dry (2, 512);
         for (int i = 0; i < 30; ++i)
         {
             for (int ch = 0; ch < 2; ++ch)
                 juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.25f, 512);
-            received.clear(); dry.clear();
-            stages.process (block, received, dry, 2, s, kOffset);
+            dry.clear();
+            runTick (stages, block, dry, 2, s);
         }
         const double expected = driveOn ? 0.25 * 0.5 * std::pow (10.0, -1.87813 / 20.0) : 0.25;
         EXPECT_NEAR (block.getSample (1, 511), expected, 1e-6) << driveOn;
@@ -267,7 +376,7 @@ TEST (StereoWidth, BandsSummedWithTheirSideSignalsScaled)
     }
 }
 
-TEST (StereoWidth, RampStepsOncePerReadAndOncePerSummedSample)
+TEST (StereoWidth, RampStepsOncePerSummedSampleAndActsPerSample)
 {
     StereoWidth width;
     width.prepare (kRate, 512);
@@ -277,9 +386,33 @@ TEST (StereoWidth, RampStepsOncePerReadAndOncePerSummedSample)
     juce::AudioBuffer<float> block (2, 100);
     block.clear();
     width.process (block);
-    EXPECT_NEAR (width.lowWidthRamp.getCurrentValue(), lowStep * 201.0f, 1e-5f);
-    EXPECT_NEAR (width.highWidthRamp.getCurrentValue(), highStep * 201.0f, 1e-6f);
+    EXPECT_NEAR (width.lowWidthRamp.getCurrentValue(), lowStep * 200.0f, 1e-5f);
+    EXPECT_NEAR (width.highWidthRamp.getCurrentValue(), highStep * 200.0f, 1e-6f);
 
+    // A pure side signal in the high band: its level follows the ramp sample by
+    // sample, with no step at a block's start.
+    StereoWidth moving;
+    moving.prepare (kRate, 512);
+    moving.setWidthTargets (0.5f, 1.0f);
+    juce::AudioBuffer<float> side (2, 512);
+    float previousGain = 0.0f;
+    for (int b = 0; b < 8; ++b)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const float x = (i % 2) ? 0.1f : -0.1f; // at the rate's half: all high band
+            side.setSample (0, i, x);
+            side.setSample (1, i, -x);
+        }
+        moving.process (side);
+        const float gain = std::abs (side.getSample (0, 0)) / 0.1f;
+        if (b > 0) // past the crossovers' start
+        {
+            EXPECT_GT (gain, previousGain);
+            EXPECT_LT (gain - previousGain, 1e-3f) << "no step at the block's start";
+        }
+        previousGain = std::abs (side.getSample (0, 511)) / 0.1f;
+    }
 }
 
 TEST (OutputStages, MonoLayoutSkipsTheWidthStage)
@@ -289,12 +422,12 @@ TEST (OutputStages, MonoLayoutSkipsTheWidthStage)
     OutputSettings s;
     s.widthOn = true;
     s.driveOn = false;
-    juce::AudioBuffer<float> block (1, 512), received (1, 512), dry (1, 512);
+    juce::AudioBuffer<float> block (1, 512), dry (1, 512);
     const auto signal = testSignal (512);
     fillFrom (block, signal, signal, 0);
-    received.clear(); dry.clear();
+    dry.clear();
     stages.width.setWidthTargets (1.0f, 1.0f);
     const float rampBefore = stages.width.lowWidthRamp.getCurrentValue();
-    stages.process (block, received, dry, 1, s, kOffset);
+    runTick (stages, block, dry, 1, s);
     EXPECT_EQ (stages.width.lowWidthRamp.getCurrentValue(), rampBefore);
 }
