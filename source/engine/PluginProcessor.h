@@ -89,6 +89,9 @@ public:
     std::atomic<bool> lastAttack { false };
     bool modelsSelected = false;
 
+    /** Held by the state calls and the preset code around every use of the
+        state tree's root, which a restore on any thread replaces. */
+    juce::CriticalSection stateLock;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::unique_ptr<ProcessorPresetManager> presetManager;
 

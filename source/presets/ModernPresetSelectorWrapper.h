@@ -75,6 +75,10 @@ public:
     /** The categories the last refresh handed the selector. */
     const std::vector<PresetCategoryItem>& getShownCategories() const noexcept { return lastCategories; }
 
+    /** What the last refresh could not list (a limit of the scan was reached),
+        also shown as the selector's tooltip; empty normally. */
+    const juce::String& getScanNote() const noexcept { return scanNote; }
+
 private:
     void timerCallback() override;
 
@@ -86,6 +90,7 @@ private:
     juce::File resolvePick (int index) const;
 
     std::vector<PresetCategoryItem> lastCategories;
+    juce::String scanNote;
     juce::String lastShownText;
     juce::File chosenFile;
 

@@ -127,7 +127,7 @@ void PresetBrowserArea::savePreset()
 
     manager.savePresetInternal (nullptr, file);
 
-    if (file.existsAsFile() && manager.valueTreeState->state[manager.currentPresetId].toString() == answer.text)
+    if (file.existsAsFile() && manager.getSelection().name == answer.text)
         presetBrowser->setChosenFile (file);
 
     presetBrowser->refresh();
@@ -150,10 +150,7 @@ void PresetBrowserArea::deletePreset()
     // Only a file that is really gone unselects its name.
     if (! file.exists())
     {
-        auto& manager = *presetBrowser->presetManager;
-        auto& state = manager.valueTreeState->state;
-        state.setProperty (manager.currentPresetId, juce::String(), nullptr);
-        state.setProperty (manager.presetModifiedId, false, nullptr);
+        presetBrowser->presetManager->setSelection ({}, false);
         presetBrowser->setChosenFile ({});
     }
 

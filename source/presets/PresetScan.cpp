@@ -4,122 +4,206 @@
 #include "PresetFileIO.h"
 
 #include <algorithm>
-#include <map>
+#include <filesystem>
 #include <string>
 
 namespace sorvane
 {
 namespace
 {
-bool comesBefore (const juce::File& a, const juce::File& b)
+namespace fs = std::filesystem;
+
+const juce::String factoryCategory { "Factory" };
+
+/** One entry of a listing, with its key in juce::File order: the name upper-cased
+    (as a case-insensitive comparison of full paths sees it), then as it is. */
+struct Entry
 {
-    const auto& pathA = a.getFullPathName();
-    const auto& pathB = b.getFullPathName();
+    juce::File file;
+    std::string upperName;
+    std::string name;
 
-    if (const int order = pathA.compareIgnoreCase (pathB))
-        return order < 0;
+    bool operator< (const Entry& other) const
+    {
+        if (const int order = upperName.compare (other.upperName))
+            return order < 0;
+        return name < other.name;
+    }
+};
 
-    return pathA.compare (pathB) < 0; // names differing only in case: still one fixed order
-}
-
-std::vector<juce::File> listSorted (const juce::File& folder, int whatToLookFor)
+class FolderWalk
 {
-    std::vector<juce::File> entries;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", whatToLookFor))
-        entries.push_back (entry.getFile());
+public:
+    FolderWalk (const juce::File& folderToWalk, const juce::String& presetExtension, PresetScanLimits scanLimits)
+        : folder (folderToWalk), extension (presetExtension), limits (scanLimits)
+    {
+        std::error_code error;
+        rootReal = fs::canonical (toPath (folder), error);
+        rootExists = ! error && fs::is_directory (rootReal, error);
+    }
 
-    std::sort (entries.begin(), entries.end(), comesBefore);
-    return entries;
-}
+    PresetFolderScan run()
+    {
+        if (! rootExists)
+            return {};
 
-std::string realPathOf (const juce::File& folder)
-{
-    std::error_code error;
-    const auto path = std::filesystem::canonical (toPath (folder), error);
-    return error ? folder.getFullPathName().toStdString() : path.string();
-}
+        PresetCategoryItem factory { factoryCategory, {}, {} };
+        walk (folder, 0, &factory);
 
-void collectBelow (const juce::File& folder, const juce::String& extension,
-                   std::vector<juce::File>& out, std::vector<std::string>& walked)
-{
-    walked.push_back (realPathOf (folder));
+        if (! factory.presets.isEmpty())
+            result.categories.insert (result.categories.begin(), std::move (factory));
 
-    for (const auto& subFolder : listPresetSubFolders (folder))
-        if (std::find (walked.begin(), walked.end(), realPathOf (subFolder)) == walked.end())
-            collectBelow (subFolder, extension, out, walked);
+        if (tooDeep)
+            result.limitNote << "Folders more than " << limits.maxDepth
+                             << " levels deep in the preset folder are not listed. ";
+        if (tooMany)
+            result.limitNote << "The preset folder holds more than " << limits.maxEntries
+                             << " entries: only part of it is listed.";
 
-    for (auto& preset : listPresetFiles (folder, extension))
-        out.push_back (std::move (preset));
+        result.limitNote = result.limitNote.trim();
+        return std::move (result);
+    }
 
-    walked.pop_back();
-}
+private:
+    struct Listing
+    {
+        std::vector<Entry> folders, presets;
+    };
+
+    bool isInside (const fs::path& real) const
+    {
+        const auto& path = real.native();
+        const auto& root = rootReal.native();
+        const auto rootEndsWithSeparator = ! root.empty() && root.back() == '/';
+        return path.size() > root.size() && path.compare (0, root.size(), root) == 0
+               && (rootEndsWithSeparator || path[root.size()] == '/');
+    }
+
+    bool isPresetName (const juce::String& name) const { return name.endsWithIgnoreCase (extension); }
+
+    Listing list (const juce::File& dir)
+    {
+        Listing listing;
+        if (tooMany)
+            return listing;
+
+        const auto dirPath = dir.getFullPathName() + "/";
+        std::error_code error;
+        fs::directory_iterator it (toPath (dir), fs::directory_options::skip_permission_denied, error);
+
+        for (; ! error && it != fs::directory_iterator(); it.increment (error))
+        {
+            if (++entriesSeen > limits.maxEntries)
+            {
+                tooMany = true;
+                break;
+            }
+
+            const auto name = juce::String::fromUTF8 (it->path().filename().u8string().c_str());
+            // Not getChildFile: a name such as "~x.rcp" would lead elsewhere.
+            const auto entry = [&] { return Entry { juce::File (dirPath + name), name.toUpperCase().toStdString(), name.toStdString() }; };
+            std::error_code typeError;
+
+            if (it->is_symlink (typeError))
+            {
+                // Folders behind links are walked at their own place or not at all;
+                // a linked file counts only when it stays inside the preset folder.
+                const auto target = fs::canonical (it->path(), typeError);
+                if (! typeError && isInside (target) && fs::is_regular_file (target, typeError) && isPresetName (name))
+                    listing.presets.push_back (entry());
+            }
+            else if (it->is_directory (typeError))
+            {
+                listing.folders.push_back (entry());
+            }
+            else if (it->is_regular_file (typeError) && isPresetName (name))
+            {
+                listing.presets.push_back (entry());
+            }
+        }
+
+        std::sort (listing.folders.begin(), listing.folders.end());
+        std::sort (listing.presets.begin(), listing.presets.end());
+        return listing;
+    }
+
+    /** Walks dir (depth levels below the preset folder); its own presets also go to ownCategory. */
+    void walk (const juce::File& dir, int depth, PresetCategoryItem* ownCategory)
+    {
+        auto listing = list (dir);
+
+        for (const auto& sub : listing.folders)
+        {
+            if (depth + 1 > limits.maxDepth)
+            {
+                tooDeep = true;
+                break;
+            }
+
+            if (depth == 0)
+            {
+                PresetCategoryItem category { sub.file.getFileNameWithoutExtension(), {}, {} };
+                walk (sub.file, 1, &category);
+                if (! category.presets.isEmpty())
+                    result.categories.push_back (std::move (category));
+            }
+            else
+            {
+                walk (sub.file, depth + 1, nullptr);
+            }
+        }
+
+        for (auto& preset : listing.presets)
+        {
+            if (ownCategory != nullptr)
+            {
+                ownCategory->presets.add (preset.file.getFileNameWithoutExtension());
+                ownCategory->indices.push_back ((int) result.presets.size());
+            }
+            result.presets.push_back (std::move (preset.file));
+        }
+    }
+
+    const juce::File folder;
+    const juce::String extension;
+    const PresetScanLimits limits;
+    fs::path rootReal;
+    bool rootExists = false;
+    int entriesSeen = 0;
+    bool tooDeep = false;
+    bool tooMany = false;
+    PresetFolderScan result;
+};
 } // namespace
 
-std::vector<juce::File> listPresetSubFolders (const juce::File& folder)
+PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String& extension, PresetScanLimits limits)
 {
-    return listSorted (folder, juce::File::findDirectories);
-}
-
-std::vector<juce::File> listPresetFiles (const juce::File& folder, const juce::String& extension)
-{
-    auto files = listSorted (folder, juce::File::findFiles);
-    files.erase (std::remove_if (files.begin(), files.end(),
-                                 [&] (const juce::File& f) { return ! f.getFileName().endsWithIgnoreCase (extension); }),
-                 files.end());
-    return files;
+    return FolderWalk (folder, extension, limits).run();
 }
 
 void collectAllPresets (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& out)
 {
-    std::vector<std::string> walked;
-    collectBelow (folder, extension, out, walked);
+    auto scan = scanPresetFolder (folder, extension);
+    out.insert (out.end(), std::make_move_iterator (scan.presets.begin()), std::make_move_iterator (scan.presets.end()));
+}
+
+PresetCategoryList markCurrentPreset (const PresetFolderScan& scan, const juce::String& matchText)
+{
+    PresetCategoryList result { scan.categories, -1 };
+
+    // Counting order (sub-folders in order, "Factory" last) is flat-list order,
+    // so the last entry in it is the one with the highest index.
+    for (const auto& category : scan.categories)
+        for (int i = 0; i < category.presets.size(); ++i)
+            if (category.presets[i] == matchText)
+                result.currentIndex = juce::jmax (result.currentIndex, category.indices[(size_t) i]);
+
+    return result;
 }
 
 PresetCategoryList scanPresetCategories (const juce::File& folder, const juce::String& extension, const juce::String& matchText)
 {
-    // Indices come from the flat list itself, so that a pick always loads the
-    // preset shown even where deeper folders put extra entries before it.
-    std::vector<juce::File> flatList;
-    collectAllPresets (folder, extension, flatList);
-
-    std::map<juce::String, int> flatIndexOf;
-    for (int i = (int) flatList.size(); --i >= 0;)
-        flatIndexOf[flatList[(size_t) i].getFullPathName()] = i;
-
-    PresetCategoryList result;
-
-    const auto fill = [&] (const juce::String& name, const juce::File& categoryFolder)
-    {
-        PresetCategoryItem category { name, {}, {} };
-
-        for (const auto& preset : listPresetFiles (categoryFolder, extension))
-        {
-            const auto found = flatIndexOf.find (preset.getFullPathName());
-            const int index = found != flatIndexOf.end() ? found->second : -1;
-            const auto presetName = preset.getFileNameWithoutExtension();
-
-            category.presets.add (presetName);
-            category.indices.push_back (index);
-
-            if (index >= 0 && presetName == matchText)
-                result.currentIndex = index;
-        }
-
-        return category;
-    };
-
-    // A link to the preset folder itself is no category: the flat list skips it too.
-    const auto folderPath = realPathOf (folder);
-
-    for (const auto& subFolder : listPresetSubFolders (folder))
-        if (realPathOf (subFolder) != folderPath)
-            if (auto category = fill (subFolder.getFileNameWithoutExtension(), subFolder); ! category.presets.isEmpty())
-                result.categories.push_back (std::move (category));
-
-    if (auto factory = fill ("Factory", folder); ! factory.presets.isEmpty())
-        result.categories.insert (result.categories.begin(), std::move (factory));
-
-    return result;
+    return markCurrentPreset (scanPresetFolder (folder, extension), matchText);
 }
 
 int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String& name)
@@ -131,13 +215,8 @@ int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String
 
 juce::String presetShownText (const ProcessorPresetManager& manager)
 {
-    const auto& state = manager.valueTreeState->state;
-    auto text = state[manager.currentPresetId].toString();
-
-    if ((bool) state[manager.presetModifiedId])
-        text << "*";
-
-    return text;
+    const auto selection = manager.getSelection();
+    return selection.modified ? selection.name + "*" : selection.name;
 }
 
 juce::String presetMatchText (const juce::String& shownText)
@@ -149,7 +228,7 @@ int getCurrentPresetIndex (const ProcessorPresetManager& manager)
 {
     std::vector<juce::File> flatList;
     collectAllPresets (manager.presetFolder, manager.presetExtension, flatList);
-    return findPresetIndex (flatList, manager.valueTreeState->state[manager.currentPresetId].toString());
+    return findPresetIndex (flatList, manager.getSelection().name);
 }
 
 } // namespace sorvane
