@@ -67,8 +67,12 @@ ModernPresetSelectorWrapper::~ModernPresetSelectorWrapper()
 
 void ModernPresetSelectorWrapper::refresh()
 {
+    refresh (sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension));
+}
+
+void ModernPresetSelectorWrapper::refresh (const sorvane::PresetFolderScan& scan)
+{
     const auto shownText = sorvane::presetShownText (*presetManager);
-    const auto scan = sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension);
     const auto list = sorvane::markCurrentPreset (scan, sorvane::presetMatchText (shownText));
 
     lastCategories = list.categories;

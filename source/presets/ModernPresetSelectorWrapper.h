@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModernPresetSelector.h"
+#include "PresetScan.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,6 +32,9 @@ public:
 
     /** Rescans the folder and hands the result to the selector. */
     void refresh();
+
+    /** Hands the selector a scan just taken of the preset folder. */
+    void refresh (const sorvane::PresetFolderScan& scan);
 
     /** The flat preset list under folder (depth first, each folder's presets after its sub-folders'). */
     static void collectAllPresets (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& out);

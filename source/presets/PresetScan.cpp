@@ -4,7 +4,10 @@
 #include "PresetFileIO.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace sorvane
@@ -15,31 +18,74 @@ namespace fs = std::filesystem;
 
 const juce::String factoryCategory { "Factory" };
 
-/** One entry of a listing, with its key in juce::File order: the name upper-cased
-    (as a case-insensitive comparison of full paths sees it), then as it is. */
+/** File systems stamp changes with a coarse clock (a few ms; seconds on some):
+    a folder changed this recently may change again under the same stamp, so a
+    walk that met one is not reused. */
+constexpr auto kSettleTime = std::chrono::seconds (2);
+
+/** One entry of a listing: its name, and its key in juce::File order (the
+    name upper-cased, as a case-insensitive comparison of full paths sees it,
+    then the name as it is). */
 struct Entry
 {
-    juce::File file;
+    juce::String name;
     std::string upperName;
-    std::string name;
+    std::string rawName;
 
     bool operator< (const Entry& other) const
     {
         if (const int order = upperName.compare (other.upperName))
             return order < 0;
-        return name < other.name;
+        return rawName < other.rawName;
     }
 };
+
+bool isAscii (const std::string& text)
+{
+    return std::all_of (text.begin(), text.end(), [] (char c) { return (unsigned char) c < 0x80; });
+}
+
+Entry makeEntry (std::string rawName)
+{
+    auto name = juce::String::fromUTF8 (rawName.c_str(), (int) rawName.size());
+    auto upper = rawName;
+
+    if (isAscii (rawName))
+        std::transform (upper.begin(), upper.end(), upper.begin(), [] (char c) { return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c; });
+    else
+        upper = name.toUpperCase().toStdString();
+
+    return { std::move (name), std::move (upper), std::move (rawName) };
+}
+
+/** The name without its extension, as juce::File::getFileNameWithoutExtension
+    gives it: a leading '.' starts no extension. */
+juce::String withoutExtension (const juce::String& name)
+{
+    const auto dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
+}
 
 class FolderWalk
 {
 public:
     FolderWalk (const juce::File& folderToWalk, const juce::String& presetExtension, PresetScanLimits scanLimits)
-        : folder (folderToWalk), extension (presetExtension), limits (scanLimits)
+        : folder (folderToWalk), extension (presetExtension), limits (scanLimits),
+          asciiExtension (isAscii (presetExtension.toStdString())),
+          asciiExtensionUpper (presetExtension.toUpperCase().toStdString())
     {
         std::error_code error;
         rootReal = fs::canonical (toPath (folder), error);
         rootExists = ! error && fs::is_directory (rootReal, error);
+    }
+
+    /** The folders walked and their modification times, when the walk may be
+        reused while none of them changes. */
+    std::optional<std::vector<std::pair<fs::path, fs::file_time_type>>> reuseCondition() const
+    {
+        if (! reusable || ! rootExists || tooMany)
+            return std::nullopt;
+        return walkedFolders;
     }
 
     PresetFolderScan run()
@@ -48,7 +94,7 @@ public:
             return {};
 
         PresetCategoryItem factory { factoryCategory, {}, {} };
-        walk (folder, 0, &factory);
+        walk (folder.getFullPathName(), 0, &factory);
 
         if (! factory.presets.isEmpty())
             result.categories.insert (result.categories.begin(), std::move (factory));
@@ -79,17 +125,34 @@ private:
                && (rootEndsWithSeparator || path[root.size()] == '/');
     }
 
-    bool isPresetName (const juce::String& name) const { return name.endsWithIgnoreCase (extension); }
+    /** Whether a name ends in the extension, in any case. */
+    bool hasExtension (const std::string& name) const
+    {
+        if (! asciiExtension)
+            return juce::String::fromUTF8 (name.c_str(), (int) name.size()).endsWithIgnoreCase (extension);
 
-    Listing list (const juce::File& dir)
+        const auto& ext = asciiExtensionUpper;
+        return name.size() >= ext.size()
+               && std::equal (ext.begin(), ext.end(), name.end() - (std::ptrdiff_t) ext.size(),
+                              [] (char e, char c) { return e == (c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c); });
+    }
+
+    Listing list (const juce::String& dirPath)
     {
         Listing listing;
         if (tooMany)
             return listing;
 
-        const auto dirPath = dir.getFullPathName() + "/";
+        // Taken before listing: a change made while listing shows as a later time.
+        const auto path = fs::u8path (dirPath.toStdString());
         std::error_code error;
-        fs::directory_iterator it (toPath (dir), fs::directory_options::skip_permission_denied, error);
+        const auto modified = fs::last_write_time (path, error);
+        if (error || modified >= scanStart - kSettleTime)
+            reusable = false;
+        else
+            walkedFolders.push_back ({ path, modified });
+
+        fs::directory_iterator it (path, fs::directory_options::skip_permission_denied, error);
 
         for (; ! error && it != fs::directory_iterator(); it.increment (error))
         {
@@ -99,26 +162,27 @@ private:
                 break;
             }
 
-            const auto name = juce::String::fromUTF8 (it->path().filename().u8string().c_str());
-            // Not getChildFile: a name such as "~x.rcp" would lead elsewhere.
-            const auto entry = [&] { return Entry { juce::File (dirPath + name), name.toUpperCase().toStdString(), name.toStdString() }; };
+            auto rawName = it->path().filename().u8string();
+            const auto isPreset = [&] { return hasExtension (rawName); };
             std::error_code typeError;
 
             if (it->is_symlink (typeError))
             {
+                reusable = false; // a link's target may change without its folder changing
+
                 // Folders behind links are walked at their own place or not at all;
                 // a linked file counts only when it stays inside the preset folder.
                 const auto target = fs::canonical (it->path(), typeError);
-                if (! typeError && isInside (target) && fs::is_regular_file (target, typeError) && isPresetName (name))
-                    listing.presets.push_back (entry());
+                if (! typeError && isInside (target) && fs::is_regular_file (target, typeError) && isPreset())
+                    listing.presets.push_back (makeEntry (std::move (rawName)));
             }
             else if (it->is_directory (typeError))
             {
-                listing.folders.push_back (entry());
+                listing.folders.push_back (makeEntry (std::move (rawName)));
             }
-            else if (it->is_regular_file (typeError) && isPresetName (name))
+            else if (it->is_regular_file (typeError) && isPreset())
             {
-                listing.presets.push_back (entry());
+                listing.presets.push_back (makeEntry (std::move (rawName)));
             }
         }
 
@@ -127,10 +191,13 @@ private:
         return listing;
     }
 
-    /** Walks dir (depth levels below the preset folder); its own presets also go to ownCategory. */
-    void walk (const juce::File& dir, int depth, PresetCategoryItem* ownCategory)
+    /** Walks the folder at dirPath (depth levels below the preset folder); its own
+        presets also go to ownCategory. Paths are built, not parsed: the listing
+        gives plain names, and getChildFile would take "~x" or ".." as a path. */
+    void walk (const juce::String& dirPath, int depth, PresetCategoryItem* ownCategory)
     {
-        auto listing = list (dir);
+        const auto listing = list (dirPath);
+        const auto prefix = dirPath.endsWithChar ('/') ? dirPath : dirPath + "/";
 
         for (const auto& sub : listing.folders)
         {
@@ -142,31 +209,36 @@ private:
 
             if (depth == 0)
             {
-                PresetCategoryItem category { sub.file.getFileNameWithoutExtension(), {}, {} };
-                walk (sub.file, 1, &category);
+                PresetCategoryItem category { withoutExtension (sub.name), {}, {} };
+                walk (prefix + sub.name, 1, &category);
                 if (! category.presets.isEmpty())
                     result.categories.push_back (std::move (category));
             }
             else
             {
-                walk (sub.file, depth + 1, nullptr);
+                walk (prefix + sub.name, depth + 1, nullptr);
             }
         }
 
-        for (auto& preset : listing.presets)
+        for (const auto& preset : listing.presets)
         {
             if (ownCategory != nullptr)
             {
-                ownCategory->presets.add (preset.file.getFileNameWithoutExtension());
+                ownCategory->presets.add (withoutExtension (preset.name));
                 ownCategory->indices.push_back ((int) result.presets.size());
             }
-            result.presets.push_back (std::move (preset.file));
+            result.presets.push_back (juce::File::createFileWithoutCheckingPath (prefix + preset.name));
         }
     }
 
     const juce::File folder;
     const juce::String extension;
     const PresetScanLimits limits;
+    const fs::file_time_type scanStart = fs::file_time_type::clock::now();
+    bool reusable = true;
+    std::vector<std::pair<fs::path, fs::file_time_type>> walkedFolders;
+    const bool asciiExtension;
+    const std::string asciiExtensionUpper;
     fs::path rootReal;
     bool rootExists = false;
     int entriesSeen = 0;
@@ -176,9 +248,66 @@ private:
 };
 } // namespace
 
+namespace
+{
+/** The last walk, reused while every folder it walked still has the time it had. */
+struct ScanCache
+{
+    std::mutex lock;
+    juce::String folder, extension;
+    PresetScanLimits limits;
+    std::vector<std::pair<fs::path, fs::file_time_type>> walkedFolders;
+    PresetFolderScan scan;
+    bool valid = false;
+
+    bool holds (const juce::File& f, const juce::String& ext, PresetScanLimits l) const
+    {
+        if (! valid || folder != f.getFullPathName() || extension != ext || limits.maxDepth != l.maxDepth || limits.maxEntries != l.maxEntries)
+            return false;
+
+        for (const auto& [path, time] : walkedFolders)
+        {
+            std::error_code error;
+            if (fs::last_write_time (path, error) != time || error)
+                return false;
+        }
+        return true;
+    }
+};
+
+ScanCache& scanCache()
+{
+    static ScanCache cache;
+    return cache;
+}
+} // namespace
+
 PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String& extension, PresetScanLimits limits)
 {
-    return FolderWalk (folder, extension, limits).run();
+    // With thousands of presets a walk takes tens of milliseconds; the folders'
+    // times tell in far less whether the last one still holds.
+    auto& cache = scanCache();
+    {
+        const std::lock_guard<std::mutex> lock (cache.lock);
+        if (cache.holds (folder, extension, limits))
+            return cache.scan;
+    }
+
+    FolderWalk walk (folder, extension, limits);
+    auto scan = walk.run();
+
+    if (const auto condition = walk.reuseCondition())
+    {
+        const std::lock_guard<std::mutex> lock (cache.lock);
+        cache.folder = folder.getFullPathName();
+        cache.extension = extension;
+        cache.limits = limits;
+        cache.walkedFolders = *condition;
+        cache.scan = scan;
+        cache.valid = true;
+    }
+
+    return scan;
 }
 
 void collectAllPresets (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& out)

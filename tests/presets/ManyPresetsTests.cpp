@@ -46,6 +46,11 @@ protected:
         for (int f = 0; f < kFolders; ++f)
             for (int i = 0; i < kPresetsPerFolder; ++i)
                 writeAs (folder.getChildFile ("Bank " + juce::String (f) + "/" + presetName (n++) + ".rcp"));
+
+        // As users have it: a folder written long before it is browsed.
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findDirectories))
+            entry.getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+        folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
     }
 
     static void report (const char* what, double ms)
@@ -56,20 +61,22 @@ protected:
 
 TEST_F (ManyPresets, BrowserOpensAndNextStepsWithinTheirTimes)
 {
-    const auto openMs = millisecondsFor ([this] { makeArea(); });
-    report ("browser opens with 10,000 presets", openMs);
+    const auto openMs = cpuMillisecondsFor ([this] { makeArea(); });
+    report ("browser opens with 10,000 presets (processor time)", openMs);
     EXPECT_LT (openMs, 1000.0 * kTimeLimitScale);
 
     ASSERT_EQ (browser().getShownCategories().size(), (size_t) kFolders + 1);
     EXPECT_EQ (browser().getShownCategories().front().presets.size(), kFactoryPresets + 1) << "with Default";
 
-    double slowest = 0.0, total = 0.0;
+    // Processor time, not wall time: other builds may be loading the machine.
+    double slowest = 0.0, total = 0.0, wall = 0.0;
     juce::String previous = selectedName();
     constexpr int presses = 20;
 
     for (int i = 0; i < presses; ++i)
     {
-        const auto ms = millisecondsFor ([this] { area().nextPresetAction(); });
+        double ms = 0.0;
+        wall += millisecondsFor ([&] { ms = cpuMillisecondsFor ([this] { area().nextPresetAction(); }); });
         slowest = std::max (slowest, ms);
         total += ms;
 
@@ -77,8 +84,9 @@ TEST_F (ManyPresets, BrowserOpensAndNextStepsWithinTheirTimes)
         previous = selectedName();
     }
 
-    report ("Next, mean of 20", total / presses);
-    report ("Next, slowest of 20", slowest);
+    report ("Next, mean of 20 (processor time)", total / presses);
+    report ("Next, slowest of 20 (processor time)", slowest);
+    report ("Next, mean of 20 (wall clock)", wall / presses);
     EXPECT_LT (slowest, 50.0 * kTimeLimitScale);
 }
 

@@ -139,3 +139,49 @@ TEST_F (PresetScanBoundsInBrowser, TheBrowserOpensAtOnceOnHostileFoldersAndShows
     EXPECT_TRUE (browser().getScanNote().contains ("16 levels"));
     EXPECT_EQ (browser().presetSelector.getTooltip(), browser().getScanNote());
 }
+
+TEST (PresetScanBounds, AWalkIsReusedOnlyWhileNoFolderItWalkedHasChanged)
+{
+    TemporaryHome home;
+    const auto root = home.folder().getChildFile ("Presets");
+    buildTree (root, { "f.rcp", "Bass/b.rcp", "Bass/Deep/d.rcp" });
+
+    const auto age = [&root]
+    {
+        const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+        for (const auto* path : { "", "Bass", "Bass/Deep" })
+            root.getChildFile (path).setLastModificationTime (longAgo);
+    };
+    const auto flat = [&root] { return describe (sorvane::scanPresetFolder (root, ".rcp").presets, root); };
+
+    age();
+    EXPECT_EQ (flat(), "Bass/Deep/d.rcp Bass/b.rcp f.rcp");
+    EXPECT_EQ (flat(), "Bass/Deep/d.rcp Bass/b.rcp f.rcp") << "served again";
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        const char* expected;
+    };
+
+    const Change changes[] = {
+        { "a preset added deep down", [&] { writeBytes (root.getChildFile ("Bass/Deep/e.rcp"), "e", 1); },
+          "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/b.rcp f.rcp" },
+        { "a preset renamed", [&] { root.getChildFile ("Bass/b.rcp").moveFileTo (root.getChildFile ("Bass/c.rcp")); },
+          "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp f.rcp" },
+        { "a preset deleted", [&] { root.getChildFile ("f.rcp").deleteFile(); },
+          "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp" },
+        { "a folder added", [&] { writeBytes (root.getChildFile ("Alpha/a.rcp"), "a", 1); },
+          "Alpha/a.rcp Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp" },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        age();
+        flat(); // walked and kept
+        change.make();
+        EXPECT_EQ (flat(), change.expected);
+    }
+}

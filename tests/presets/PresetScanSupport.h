@@ -17,8 +17,9 @@ void buildTree (const juce::File& root, const Entries& entries)
 {
     root.createDirectory();
 
-    for (const juce::String entry : entries)
+    for (const auto& item : entries)
     {
+        const juce::String entry (item);
         if (entry.contains (" -> "))
         {
             const auto link = root.getChildFile (entry.upToFirstOccurrenceOf (" -> ", false, false));
