@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Ardour 7 as a real host (Debian's ardour package, headless, Dummy backend):
 # inserts the built LV2 and VST3 on one track, sets parameters by name, saves,
-# reopens and checks the same values in Ardour's controls (also the untouched
-# ones, which an LV2 host only knows from the plug-in), then exports the
-# session with ardour7-export. Not part of CI: it takes about a minute.
+# reopens and checks the same values in Ardour's controls, then exports the
+# session with ardour7-export. Not part of CI: Ardour is a large package and
+# a run takes about half a minute (see the figure it prints).
 #
 #   tools/ardour/check-in-ardour.sh [BUILD_DIR]
 #
@@ -37,19 +37,33 @@ start=$(date +%s)
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$HOME/.vst3/Sorvane.vst3" > "$work/scan.log" 2>&1 \
     || { cat "$work/scan.log"; echo "the VST3 scan failed"; exit 1; }
 
+failed=0
 run_step() {
     local log="$work/$1.log"
     SORVANE_STEP=$1 SORVANE_SESSION_DIR="$work/session" ardour7-lua "$SORVANE_ROOT/tools/ardour/session.lua" > "$log" 2>&1 || true
     grep -E '^(ok|FAIL):' "$log" || true
-    grep -q '^DONE' "$log" || { echo "== the $1 step failed; its log:"; cat "$log"; exit 1; }
+    if ! grep -q '^DONE' "$log"; then
+        grep -q '^FAIL:' "$log" || { echo "== the $1 step failed; its log:"; cat "$log"; }
+        failed=1
+    fi
 }
 
 run_step create
+[ -f "$work/session/sorvane.ardour" ] || { echo "no session was written"; exit 1; }
 run_step check
 
+# The track holds no regions, so the session has no range: give it two seconds
+# (7.3's Lua cannot set one) and export what the chain makes of silence.
 # ardour7-export now and then crashes on its own (also without plug-ins): one retry.
-export_session() { ardour7-export -b float -o "$work/export.wav" "$work/session" sorvane > "$work/export.log" 2>&1; }
-export_session || export_session || { cat "$work/export.log"; echo "the export failed"; exit 1; }
-[ -s "$work/export.wav" ] || { echo "the export wrote nothing"; exit 1; }
+sed -i 's|<Locations/>|<Locations><Location id="900001" name="session" start="a0" end="a564480000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
+    "$work/session/sorvane.ardour"
+export_session() { timeout 120 ardour7-export -b float -o "$work/export.wav" "$work/session" sorvane > "$work/export.log" 2>&1; }
+export_session || export_session || { tail -n 20 "$work/export.log"; echo "the export failed"; exit 1; }
+bytes=$(stat -c %s "$work/export.wav" 2>/dev/null || echo 0)
+[ "$bytes" -ge 768000 ] || { echo "the export wrote $bytes bytes, not two seconds of stereo"; exit 1; }
 
-echo "Ardour: both plug-ins inserted, saved, reopened with their values, exported ($(stat -c %s "$work/export.wav") bytes) in $(( $(date +%s) - start )) s"
+echo "Ardour: inserted, saved, reopened and exported ($bytes bytes) in $(( $(date +%s) - start )) s"
+if [ "$failed" -ne 0 ]; then
+    echo "Some values did not come back (FAIL lines above)"
+    exit 1
+fi
