@@ -1,4 +1,5 @@
 #include "helpers/HostileStates.h"
+#include "helpers/ResidentMemory.h"
 #include "helpers/ProcessorFixture.h"
 #include "helpers/TimingLimits.h"
 #include "engine/StateBlock.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -15,15 +15,6 @@ using namespace sorvane::test;
 
 namespace
 {
-/** Resident memory of this process in MiB. */
-double residentMiB()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
 /** Why the instance is not sane, or an empty string. */
 juce::String insanity (GuipluginAudioProcessor& p, juce::AudioBuffer<float>& block, juce::Random& random)
 {
@@ -76,7 +67,8 @@ TEST (HostileState, EveryFamilyLeavesAFiniteInRangeInstanceInBoundedTimeAndMemor
     {
         p->setStateInformation (good.getData(), (int) good.getSize());
 
-        const auto ms = millisecondsFor ([&] { p->setStateInformation (c.bytes.getData(), (int) c.bytes.getSize()); });
+        // Processor time: a busy machine must not fail the limit.
+        const auto ms = cpuMillisecondsFor ([&] { p->setStateInformation (c.bytes.getData(), (int) c.bytes.getSize()); });
         auto& [count, slowest] = slowestByFamily[c.family];
         ++count;
 

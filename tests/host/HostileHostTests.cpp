@@ -1,13 +1,12 @@
 #include "helpers/HostileStates.h"
+#include "helpers/ResidentMemory.h"
 #include "host/HostedState.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <unistd.h>
 
 // The hostile state families through the built VST3 and LV2, loaded by JUCE's
 // hosting classes: the wrappers' own readers come first, then the plug-in's.
@@ -15,14 +14,6 @@ using namespace sorvane::test;
 
 namespace
 {
-double residentMiB()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
 /** Why the hosted instance is not sane, or an empty string. */
 juce::String insanity (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& block, juce::Random& random)
 {
