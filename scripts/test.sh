@@ -4,8 +4,8 @@
 #    real-host tests, the benchmarks) in Debug with AddressSanitizer and
 #    UndefinedBehaviorSanitizer; the whole ctest suite runs there under a
 #    virtual X server, and any report fails it;
-#  - build-tsan: the test program only, with ThreadSanitizer, running the
-#    suites whose names end in "Concurrency".
+#  - build-tsan: with ThreadSanitizer, only the suites whose names end in
+#    "Concurrency" (their own small test program).
 set -euo pipefail
 SORVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$SORVANE_ROOT/scripts/common.sh"
@@ -38,10 +38,10 @@ cmake --build "$asan" -j "$jobs"
 
 tsan="$SORVANE_ROOT/build-tsan"
 configure_sanitized "$tsan" thread -DSORVANE_BUILD_BENCHMARKS=OFF
-cmake --build "$tsan" -j "$jobs" --target SorvaneTests
+cmake --build "$tsan" -j "$jobs" --target SorvaneConcurrencyTests
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
 (cd "$asan" && xvfb ctest --output-on-failure -j "$jobs" --timeout 900)
 
 echo "== ThreadSanitizer: *Concurrency*"
-xvfb "$tsan/tests/SorvaneTests" --gtest_filter='*Concurrency*' --gtest_brief=1
+xvfb "$tsan/tests/SorvaneConcurrencyTests" --gtest_filter='*Concurrency*' --gtest_brief=1
