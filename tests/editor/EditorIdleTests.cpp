@@ -39,12 +39,24 @@ protected:
         }
     }
 
-    /** Lets two seconds of timers and repaints run, then returns what was painted. */
+    /** Lets two seconds of timers and repaints run, then returns what was painted.
+        An X server may expose the whole window at any time (a late map under
+        load): one whole-window paint is the window system's, more are ours. */
     std::vector<juce::Rectangle<int>> paintsOverTwoSeconds()
     {
         spy.painted.clear();
         dispatchFor (2000);
-        return spy.painted;
+        std::vector<juce::Rectangle<int>> ours;
+        int wholeWindow = 0;
+        for (const auto& r : spy.painted)
+        {
+            if (r == host.editor->getLocalBounds())
+                ++wholeWindow;
+            else
+                ours.push_back (r);
+        }
+        EXPECT_LE (wholeWindow, 1) << "the whole editor repainted by the plug-in itself";
+        return ours;
     }
 
     juce::Rectangle<int> areaOf (juce::Component& c) { return host.editor->getLocalArea (&c, c.getLocalBounds()); }
