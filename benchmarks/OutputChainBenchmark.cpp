@@ -1,6 +1,6 @@
 #include "Benchmarks.h"
-#include "engine/Equaliser.h"
-#include "engine/OutputStages.h"
+#include "engine/stages/Equaliser.h"
+#include "engine/stages/OutputStages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,7 +83,7 @@ void sorvane::bench::runOutputChainBenchmark()
             {
                 buffer.makeCopyOf (source, true);
                 dry.makeCopyOf (source, true);
-                stages.beginTick (s, 0.543954f);
+                stages.beginTick (s);
                 stages.process (buffer, dry, 2);
                 stages.endTick (2, true);
             }

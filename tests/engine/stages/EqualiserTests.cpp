@@ -1,4 +1,4 @@
-#include "engine/Equaliser.h"
+#include "engine/stages/Equaliser.h"
 #include "helpers/ModelFixture.h"
 #include "helpers/SignalHelpers.h"
 

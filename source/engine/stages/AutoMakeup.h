@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChainFilters.h"
+#include "../dsp/ChainFilters.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -24,7 +24,24 @@ public:
     static constexpr int kTicksPerMeasurement = 200;
     static constexpr float kFloorDb = -100.0f;
     static constexpr float kCeilingDb = 100.0f; // a level beyond any finite input the chain passes
+
+    /** The make-up table, as the product has always had it (sessions and
+        presets are balanced on it): with autogain off the make-up is
+        kAutoGainOffDb plus the drive in dB, so it follows the drive; with it
+        on, twice the measured difference minus the drive in dB plus
+        kBelowKneeDb up to kDriveKnee, and above it minus the drive scaled by
+        kAboveKneeScale, in dB, plus kAboveKneeDb; plus kHighRateOffsetDb for
+        the high-rate models (the high-quality mode, or a host rate of exactly
+        96 kHz). */
+    static constexpr float kAutoGainOffDb = -1.87813f;
     static constexpr float kDriveKnee = 0.5782f;
+    static constexpr float kBelowKneeDb = -0.65f;
+    static constexpr float kAboveKneeDb = -2.87813f;
+    static constexpr float kAboveKneeScale = 0.65f;
+    static constexpr float kHighRateOffsetDb = 0.543954f;
+
+    /** The drive knob's lowest value. */
+    static constexpr float kLowestDrive = 0.1496f;
 
     /** The measured difference is held to what the drive models can take
         away: on input below full scale, at the strongest trim and drive, no
@@ -66,7 +83,6 @@ public:
         float drive = 0.1496f; // raw drive value, whatever the drive switch says
         bool autoGainOn = true;
         bool highRate = false;  // high-quality mode on, or a host rate of exactly 96 kHz
-        float highRateOffsetDb = 0.0f;
     };
 
     /** The make-up gain in dB for a smoothed difference S: the measured term

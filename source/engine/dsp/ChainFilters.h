@@ -12,11 +12,8 @@ struct BiquadCoefficients
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
-/** Highest cutoff a fixed filter is given: keeps the prewarp finite and the
-    filter stable at low host rates (20 kHz is left as it is from 44.1 kHz up). */
-double safeCutoff (double cutoffHz, double sampleRate) noexcept;
-
-/** Second-order Butterworth designs (bilinear, prewarped), in double precision:
+/** Second-order Butterworth designs (bilinear, prewarped, cutoff limited as
+    every filter's of the chain), in double precision:
     at 352.8 kHz and above a 7 Hz pole pair sits closer to the unit circle than
     single precision can tell apart from it. */
 BiquadCoefficients butterworthHighPass (double sampleRate, double cutoffHz) noexcept;

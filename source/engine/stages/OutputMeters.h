@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LevelDetectors.h"
+#include "../dsp/LevelDetectors.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,4 +1,4 @@
-#include "engine/OutputMeters.h"
+#include "engine/stages/OutputMeters.h"
 #include "helpers/SignalHelpers.h"
 
 #include <gtest/gtest.h>

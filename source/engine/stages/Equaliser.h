@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LinearRamp.h"
-#include "OnePoleFilter.h"
-#include "StateVariableFilter.h"
+#include "../dsp/LinearRamp.h"
+#include "../dsp/OnePoleFilter.h"
+#include "../dsp/StateVariableFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
