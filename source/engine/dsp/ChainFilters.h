@@ -35,7 +35,6 @@ public:
     void reset() noexcept;
 
     void setCoefficients (const BiquadCoefficients& c) noexcept { coefficients = c; }
-    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
     /** The first numSamples of each of the buffer's channels (up to the prepared count). */
     void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

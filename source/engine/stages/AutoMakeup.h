@@ -102,9 +102,6 @@ public:
         as its lowest. */
     static float driveShape (float drive, bool autoGainOn) noexcept;
 
-    /** The present make-up gain in dB. */
-    float currentGainDb (const Settings& settings) const noexcept { return gainDb (levelDifferenceDb, settings); }
-
     bool isFinite() const noexcept;
 
     float inputLevelSumDb = 0.0f;

@@ -57,11 +57,6 @@ public:
     /** One piece of the tick, in place; touches nothing in a tick in which every switch is off. */
     void process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept;
 
-    /** A tick of its own over the whole buffer: beginTick, then process. */
-    bool process (juce::AudioBuffer<float>& buffer, int numOutputChannels, const EqualiserSettings& settings) noexcept;
-
-    bool statesAreFinite() const noexcept;
-
     OnePoleFilter eqHighPass, eqLowPass;
     StateVariableFilter<SvfType::lowShelf> lowShelfFilter;
 

@@ -79,7 +79,6 @@ public:
     bool isReselectPending() const noexcept { return reselectPending; }
     bool isCrossfading() const noexcept { return crossfadeActive; }
     int getCountdown() const noexcept { return countdown; }
-    int getTickLength() const noexcept { return tickLength; }
     const juce::AudioBuffer<float>& getSnapshot() const noexcept { return snapshot; }
 
     /** The warm-up: kWarmupPasses passes over kWarmupLength samples of a
