@@ -6,19 +6,19 @@ namespace sorvane
 {
 void CompressionNeedle::prepare (double sampleRate) noexcept
 {
-    restRamp.reset ((int) std::floor (kRestRampSeconds * sampleRate));
+    needleRestRamp.reset ((int) std::floor (kRestRampSeconds * sampleRate));
     clearWindows();
 }
 
 void CompressionNeedle::release() noexcept
 {
-    restRamp.setTargetValue (1.0f);
+    needleRestRamp.setTargetValue (1.0f);
 }
 
 void CompressionNeedle::clearWindows() noexcept
 {
-    inputWindow.reset();
-    outputWindow.reset();
+    modelInputWindow.reset();
+    modelOutputWindow.reset();
 }
 
 void CompressionNeedle::feed (RunningRmsWindow& window, const juce::AudioBuffer<float>& buffer) noexcept
@@ -34,13 +34,13 @@ void CompressionNeedle::feed (RunningRmsWindow& window, const juce::AudioBuffer<
 void CompressionNeedle::setExponent (float inputTrimDb, float drive, bool limitRatio) noexcept
 {
     const double trim = std::pow (10.0, (double) inputTrimDb / 20.0);
-    exponent = (float) (kExponentScale * (trim + (limitRatio ? kLimitDriveWeight : kCompressDriveWeight) * (double) drive));
+    needleExponent = (float) (kExponentScale * (trim + (limitRatio ? kLimitDriveWeight : kCompressDriveWeight) * (double) drive));
 }
 
 float CompressionNeedle::next (float previous) const noexcept
 {
-    const double a = juce::jmax (inputWindow.rms(), kLevelFloor);
-    const double b = juce::jmax (outputWindow.rms(), kLevelFloor);
+    const double a = juce::jmax (modelInputWindow.rms(), kLevelFloor);
+    const double b = juce::jmax (modelOutputWindow.rms(), kLevelFloor);
     const double r = b / std::pow (a, kInputPower);
     const double d = juce::jmax (20.0 * std::log10 (r), -100.0);
 
@@ -48,14 +48,14 @@ float CompressionNeedle::next (float previous) const noexcept
     if (! (d >= 0.0))
         return 1.0f;
 
-    const float x = juce::jmin ((float) std::pow (d / kFullScaleDb, (double) exponent), 1.0f);
-    const float value = juce::jmin (kSmoothing * previous + kNewWeight * x, 1.0f);
+    const float x = juce::jmin ((float) std::pow (d / kFullScaleDb, (double) needleExponent), 1.0f);
+    const float value = juce::jmin (needleSmoothing * previous + kNewWeight * x, 1.0f);
     return std::isfinite (value) ? value : 1.0f;
 }
 
 float CompressionNeedle::restingStep() noexcept
 {
-    restRamp.setTargetValue (1.0f);
-    return restRamp.getNextValue();
+    needleRestRamp.setTargetValue (1.0f);
+    return needleRestRamp.getNextValue();
 }
 } // namespace sorvane

@@ -15,7 +15,7 @@ namespace sorvane
 class CompressionNeedle
 {
 public:
-    /** The power-off walk back to rest: one step per tick, this long in samples. */
+    /** The power-off walk back to rest: floor (kRestRampSeconds x rate) steps, one per tick. */
     static constexpr double kRestRampSeconds = 0.001;
 
     /** The needle's curve, as the product has always drawn it: the output
@@ -33,8 +33,8 @@ public:
     static constexpr double kLimitDriveWeight = 5.5;
     static constexpr double kCompressDriveWeight = 3.0;
 
-    /** Each tick keeps kSmoothing of the value shown and adds kNewWeight of the new one. */
-    static constexpr float kSmoothing = 0.9f;
+    /** Each tick keeps needleSmoothing of the value shown and adds kNewWeight of the new one. */
+    static constexpr float needleSmoothing = 0.9f;
     static constexpr float kNewWeight = 0.1f;
 
     /** The rest ramp's length for the rate, its value snapped; windows cleared. */
@@ -47,12 +47,12 @@ public:
     void clearWindows() noexcept;
 
     /** Every sample of every channel, channel after channel, into one window. */
-    void feedInput (const juce::AudioBuffer<float>& buffer) noexcept { feed (inputWindow, buffer); }
-    void feedOutput (const juce::AudioBuffer<float>& buffer) noexcept { feed (outputWindow, buffer); }
+    void feedInput (const juce::AudioBuffer<float>& buffer) noexcept { feed (modelInputWindow, buffer); }
+    void feedOutput (const juce::AudioBuffer<float>& buffer) noexcept { feed (modelOutputWindow, buffer); }
 
     /** At the start of a powered tick. */
     void setExponent (float inputTrimDb, float drive, bool limitRatio) noexcept;
-    float getExponent() const noexcept { return exponent; }
+    float getNeedleExponent() const noexcept { return needleExponent; }
 
     /** The value after a powered tick, from the value shown before it. */
     float next (float previous) const noexcept;
@@ -63,8 +63,8 @@ public:
 private:
     static void feed (RunningRmsWindow& window, const juce::AudioBuffer<float>& buffer) noexcept;
 
-    RunningRmsWindow inputWindow, outputWindow;
-    juce::SmoothedValue<float> restRamp;
-    float exponent = 2.0f;
+    RunningRmsWindow modelInputWindow, modelOutputWindow;
+    juce::SmoothedValue<float> needleRestRamp;
+    float needleExponent = 2.0f;
 };
 } // namespace sorvane

@@ -233,7 +233,7 @@ TEST (CompressorStage, NeedleExponentFollowsTrimDriveAndRatio)
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
         p->processBlock (buffer, midi);
-        EXPECT_NEAR (p->compressor.needle.getExponent(), c.exponent, 1e-5f);
+        EXPECT_NEAR (p->compressor.needle.getNeedleExponent(), c.exponent, 1e-5f);
         EXPECT_FLOAT_EQ (sorvane::AutoMakeup::kHighRateOffsetDb, 0.543954f);
     }
 }
