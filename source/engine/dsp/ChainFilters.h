@@ -19,6 +19,9 @@ struct BiquadCoefficients
 BiquadCoefficients butterworthHighPass (double sampleRate, double cutoffHz) noexcept;
 BiquadCoefficients butterworthLowPass (double sampleRate, double cutoffHz) noexcept;
 
+/** The fixed filters after the drive model, as the product has always had
+    them: a 7 Hz high-pass (5 Hz for the first tick of freshly swapped models)
+    and a 20 kHz low-pass. The make-up measures its input through the same. */
 constexpr double kPostModelHighPassHz = 7.0;
 constexpr double kSwitchHighPassHz = 5.0;
 constexpr double kPostModelLowPassHz = 20000.0;
