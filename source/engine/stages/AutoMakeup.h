@@ -26,13 +26,13 @@ public:
     static constexpr float kCeilingDb = 100.0f; // a level beyond any finite input the chain passes
 
     /** The make-up table, as the product has always had it (sessions and
-        presets are balanced on it): with autogain off the make-up is
-        kAutoGainOffDb plus the drive in dB, so it follows the drive; with it
-        on, twice the measured difference minus the drive in dB plus
-        kBelowKneeDb up to kDriveKnee, and above it minus the drive scaled by
-        kAboveKneeScale, in dB, plus kAboveKneeDb; plus kHighRateOffsetDb for
-        the high-rate models (the high-quality mode, or a host rate of exactly
-        96 kHz). */
+        presets are balanced on it), in dB, with D the drive and S the
+        smoothed difference:
+          autogain off:          20 log10 (D) + kAutoGainOffDb
+          on, D <= kDriveKnee:   2 S - 20 log10 (D) + kBelowKneeDb
+          on, D > kDriveKnee:    2 S - 20 log10 (kAboveKneeScale x D) + kAboveKneeDb
+        and, with autogain on, kHighRateOffsetDb more for the high-rate models
+        (the high-quality mode, or a host rate of exactly 96 kHz). */
     static constexpr float kAutoGainOffDb = -1.87813f;
     static constexpr float kDriveKnee = 0.5782f;
     static constexpr float kBelowKneeDb = -0.65f;
