@@ -6,10 +6,10 @@ namespace sorvane
 {
 /** Highest cutoff any filter of the chain is given, as a share of the sample
     rate. A prewarp, tan (pi * f / fs), has no meaningful value at half the
-    rate and beyond, so cutoffs there (the 20 kHz low-passes at 40 kHz and
-    below, a 16 kHz band at 32 kHz) stop just below it and the filters stay
-    stable. From 44.1 kHz up no cutoff of the chain reaches it. */
-constexpr double kMaxCutoffShareOfRate = 0.49;
+    rate and beyond, so cutoffs near it (the 20 kHz low-passes below 43.5 kHz,
+    the 16 kHz band below 34.8 kHz) stop here and the filters stay stable.
+    From 44.1 kHz up no cutoff of the chain reaches it. */
+constexpr double kMaxCutoffShareOfRate = 0.46;
 
 /** The cutoff, kept below half the rate. */
 inline double limitCutoff (double cutoffHz, double sampleRate) noexcept
