@@ -15,7 +15,7 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
 
     valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, juce::Identifier ("SORVANE"), generateLayout());
 
-    presetManager = std::make_unique<ProcessorPresetManager> (this, valueTreeState.get(), ProcessorPresetManager::defaultPresetFolder());
+    presetManager = std::make_unique<ProcessorPresetManager> (this, valueTreeState.get(), ProcessorPresetManager::defaultPresetFolder(), stateLock);
 
     for (size_t i = 0; i < sorvane::kNumParameters; ++i)
         rawParameters[i] = valueTreeState->getRawParameterValue (sorvane::kParameters[i].id);
@@ -332,8 +332,9 @@ void GuipluginAudioProcessor::resetChainStates() noexcept
 
 void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState takes the parameter tree's lock, so a host save on its own
-    // thread never reads the tree while the message thread updates it.
+    // copyState takes the parameter tree's lock; stateLock keeps a preset
+    // action on the message thread from changing the root meanwhile.
+    const juce::ScopedLock lock (stateLock);
     const auto state = valueTreeState->copyState();
     juce::MemoryOutputStream out (destData, false);
     state.writeToStream (out);
@@ -348,9 +349,12 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (! tree.isValid())
         return;
 
-    sorvane::replaceNonFiniteValues (tree);
+    sorvane::sanitiseParameterValues (tree);
     sorvane::appendMissingParameterNodes (tree, *valueTreeState);
 
+    // Readers of the root on other threads (the editor's preset browser) wait
+    // until the new root is in place and bound.
+    const juce::ScopedLock lock (stateLock);
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
     valueTreeState->replaceState (tree);
 }

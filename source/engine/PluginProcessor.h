@@ -87,6 +87,9 @@ public:
     std::array<RT_LSTM, sorvane::kNumModelSlots> modelsLeft;
     std::array<RT_LSTM, sorvane::kNumModelSlots> modelsRight;
 
+    /** Held by the state calls and the preset code around every use of the
+        state tree's root, which a restore on any thread replaces. */
+    juce::CriticalSection stateLock;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::unique_ptr<ProcessorPresetManager> presetManager;
 

@@ -13,6 +13,7 @@
     arrow. A press opens the category menu below it over a dimmed editor; every way of
     closing the menu goes through hideMenu(). */
 class ModernPresetSelector : public juce::Component,
+                             public juce::SettableTooltipClient,
                              private juce::Timer
 {
 public:

@@ -42,7 +42,7 @@ bool findEntry (const std::vector<PresetCategoryItem>& categories, int index,
 
 juce::String selectedName (const ProcessorPresetManager& manager)
 {
-    return manager.valueTreeState->state[manager.currentPresetId].toString();
+    return manager.getSelection().name;
 }
 } // namespace
 
@@ -67,12 +67,18 @@ ModernPresetSelectorWrapper::~ModernPresetSelectorWrapper()
 
 void ModernPresetSelectorWrapper::refresh()
 {
-    const auto shownText = sorvane::presetShownText (*presetManager);
-    auto scan = sorvane::scanPresetCategories (presetManager->presetFolder, presetManager->presetExtension,
-                                               sorvane::presetMatchText (shownText));
+    refresh (sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension));
+}
 
-    lastCategories = scan.categories;
-    presetSelector.setPresetList (scan.categories, scan.currentIndex, shownText);
+void ModernPresetSelectorWrapper::refresh (const sorvane::PresetFolderScan& scan)
+{
+    const auto shownText = sorvane::presetShownText (*presetManager);
+    const auto list = sorvane::markCurrentPreset (scan, sorvane::presetMatchText (shownText));
+
+    lastCategories = list.categories;
+    scanNote = scan.limitNote;
+    presetSelector.setTooltip (scanNote);
+    presetSelector.setPresetList (list.categories, list.currentIndex, shownText);
 }
 
 void ModernPresetSelectorWrapper::collectAllPresets (const juce::File& folder, const juce::String& extension,
@@ -170,16 +176,13 @@ juce::File ModernPresetSelectorWrapper::selectedPresetFile() const
     if (chosenFile.existsAsFile() && chosenFile.getFileNameWithoutExtension() == name)
         return chosenFile;
 
-    const auto& folder = presetManager->presetFolder;
-    const auto& extension = presetManager->presetExtension;
-
-    std::vector<juce::File> flatList;
-    collectAllPresets (folder, extension, flatList);
+    const auto scan = sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension);
+    const auto& flatList = scan.presets;
 
     const auto carriesName = [&name] (const juce::File& f) { return f.getFileNameWithoutExtension() == name; };
 
     // The entry the browser marks, as the user sees it.
-    const auto marked = sorvane::scanPresetCategories (folder, extension, name).currentIndex;
+    const auto marked = sorvane::markCurrentPreset (scan, name).currentIndex;
     if (marked >= 0 && marked < (int) flatList.size() && carriesName (flatList[(size_t) marked]))
         return flatList[(size_t) marked];
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModernPresetSelector.h"
+#include "PresetScan.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,6 +32,9 @@ public:
 
     /** Rescans the folder and hands the result to the selector. */
     void refresh();
+
+    /** Hands the selector a scan just taken of the preset folder. */
+    void refresh (const sorvane::PresetFolderScan& scan);
 
     /** The flat preset list under folder (depth first, each folder's presets after its sub-folders'). */
     static void collectAllPresets (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& out);
@@ -75,6 +79,10 @@ public:
     /** The categories the last refresh handed the selector. */
     const std::vector<PresetCategoryItem>& getShownCategories() const noexcept { return lastCategories; }
 
+    /** What the last refresh could not list (a limit of the scan was reached),
+        also shown as the selector's tooltip; empty normally. */
+    const juce::String& getScanNote() const noexcept { return scanNote; }
+
 private:
     void timerCallback() override;
 
@@ -86,6 +94,7 @@ private:
     juce::File resolvePick (int index) const;
 
     std::vector<PresetCategoryItem> lastCategories;
+    juce::String scanNote;
     juce::String lastShownText;
     juce::File chosenFile;
 

@@ -127,7 +127,7 @@ void PresetBrowserArea::savePreset()
 
     manager.savePresetInternal (nullptr, file);
 
-    if (file.existsAsFile() && manager.valueTreeState->state[manager.currentPresetId].toString() == answer.text)
+    if (file.existsAsFile() && manager.getSelection().name == answer.text)
         presetBrowser->setChosenFile (file);
 
     presetBrowser->refresh();
@@ -150,10 +150,7 @@ void PresetBrowserArea::deletePreset()
     // Only a file that is really gone unselects its name.
     if (! file.exists())
     {
-        auto& manager = *presetBrowser->presetManager;
-        auto& state = manager.valueTreeState->state;
-        state.setProperty (manager.currentPresetId, juce::String(), nullptr);
-        state.setProperty (manager.presetModifiedId, false, nullptr);
+        presetBrowser->presetManager->setSelection ({}, false);
         presetBrowser->setChosenFile ({});
     }
 
@@ -165,9 +162,10 @@ void PresetBrowserArea::stepPreset (bool forward)
     if (presetBrowser == nullptr)
         return;
 
+    // One scan serves the step and the refresh after it: loading leaves the folder as it is.
     const auto& manager = *presetBrowser->presetManager;
-    std::vector<juce::File> flatList;
-    ModernPresetSelectorWrapper::collectAllPresets (manager.presetFolder, manager.presetExtension, flatList);
+    const auto scan = sorvane::scanPresetFolder (manager.presetFolder, manager.presetExtension);
+    const auto& flatList = scan.presets;
 
     if (flatList.empty())
         return;
@@ -181,7 +179,13 @@ void PresetBrowserArea::stepPreset (bool forward)
     const SafePointer<PresetBrowserArea> safe (this);
     presetBrowser->loadPresetFile (flatList[(size_t) target]);
 
-    // A file gone meanwhile makes the load ask for another, with a modal chooser.
+    // A file gone meanwhile makes the load ask for another, with a modal chooser:
+    // the folder may have changed by then.
     if (safe != nullptr && presetBrowser != nullptr)
-        presetBrowser->refresh();
+    {
+        if (flatList[(size_t) target].existsAsFile())
+            presetBrowser->refresh (scan);
+        else
+            presetBrowser->refresh();
+    }
 }

@@ -39,12 +39,24 @@ protected:
         }
     }
 
-    /** Lets two seconds of timers and repaints run, then returns what was painted. */
+    /** Lets two seconds of timers and repaints run, then returns what was painted.
+        An X server may expose the whole window at any time (a late map under
+        load): one whole-window paint is the window system's, more are ours. */
     std::vector<juce::Rectangle<int>> paintsOverTwoSeconds()
     {
         spy.painted.clear();
         dispatchFor (2000);
-        return spy.painted;
+        std::vector<juce::Rectangle<int>> ours;
+        int wholeWindow = 0;
+        for (const auto& r : spy.painted)
+        {
+            if (r == host.editor->getLocalBounds())
+                ++wholeWindow;
+            else
+                ours.push_back (r);
+        }
+        EXPECT_LE (wholeWindow, 1) << "the whole editor repainted by the plug-in itself";
+        return ours;
     }
 
     juce::Rectangle<int> areaOf (juce::Component& c) { return host.editor->getLocalArea (&c, c.getLocalBounds()); }
@@ -130,7 +142,18 @@ TEST (FilmStripRepaint, DrawsAgainOnlyForAnotherFrame)
     window.addAndMakeVisible (spy);
     window.addToDesktop (0);
     window.setVisible (true);
+    EXPECT_TRUE (uitest::dispatchUntil ([&] { return ! spy.painted.empty(); })) << "the window's first paint";
     dispatchFor (300);
+
+    // The X server may expose the whole window again at any time (a late map
+    // under load); only paints of the strip alone are the strip's own.
+    const auto stripPaints = [&]
+    {
+        int n = 0;
+        for (const auto& r : spy.painted)
+            n += r != window.getLocalBounds() ? 1 : 0;
+        return n;
+    };
 
     struct Step { float value; bool repaints; };
     const Step steps[] = { { 0.5f, false }, { 0.505f, false }, { 0.52f, true }, { 0.52f, false }, { 0.0f, true } };
@@ -146,7 +169,7 @@ TEST (FilmStripRepaint, DrawsAgainOnlyForAnotherFrame)
         else
         {
             dispatchFor (300); // about nine ticks
-            EXPECT_TRUE (spy.painted.empty()) << "value " << s.value;
+            EXPECT_EQ (stripPaints(), 0) << "value " << s.value;
         }
         EXPECT_EQ (strip.currentFrame(), frameAtCentre (strip.createComponentSnapshot (strip.getLocalBounds())));
     }

@@ -86,10 +86,14 @@ inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::A
 /** RMS level in dB of channel 0 and 1 together over [start, start + length). */
 inline double windowDb (const juce::AudioBuffer<float>& b, int start, int length)
 {
+    jassert (start >= 0 && start + length <= b.getNumSamples());
     double sum = 0.0;
     for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int k = start; k < start + length; ++k)
-            sum += (double) b.getSample (c, k) * b.getSample (c, k);
+    {
+        const float* x = b.getReadPointer (c, start); // no per-sample checks: tests scan minutes of audio
+        for (int k = 0; k < length; ++k)
+            sum += (double) x[k] * x[k];
+    }
     return 10.0 * std::log10 (std::max (sum / (length * b.getNumChannels()), 1e-30));
 }
 } // namespace sorvane::test

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Ardour 7 as a real host (Debian's ardour package, headless, Dummy backend):
+# inserts the built LV2 and VST3 on one track, sets parameters by name, saves,
+# reopens and checks the same values in Ardour's controls, then exports the
+# session with ardour7-export. Not part of CI: Ardour is a large package and
+# a run takes about half a minute (see the figure it prints).
+#
+#   tools/ardour/check-in-ardour.sh [BUILD_DIR]
+#
+# BUILD_DIR is a build without sanitizers (Ardour itself is not sanitized);
+# default: build-ardour, configured and built here when missing.
+set -euo pipefail
+SORVANE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+source "$SORVANE_ROOT/scripts/common.sh"
+
+build=${1:-$SORVANE_ROOT/build-ardour}
+if [ ! -d "$build" ]; then
+    sorvane_configure "$build" Debug -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCHMARKS=OFF
+fi
+cmake --build "$build" -j "$(sorvane_jobs)" --target Sorvane_LV2 Sorvane_VST3
+
+lv2=$(find "$build" -type d -path '*/LV2/Sorvane.lv2' | head -n 1)
+vst3=$(find "$build" -type d -path '*/VST3/Sorvane.vst3' | head -n 1)
+[ -n "$lv2" ] && [ -n "$vst3" ] || { echo "no built LV2 or VST3 under $build"; exit 1; }
+
+command -v ardour7-lua >/dev/null || { echo "Ardour is missing: apt-get install ardour"; exit 1; }
+
+# Ardour's settings, the plug-ins' preset folder and the scan cache stay in here.
+work=$(mktemp -d /tmp/sorvane-ardour-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" LV2_PATH="$work/lv2"
+mkdir -p "$HOME/.vst3" "$LV2_PATH" "$XDG_CONFIG_HOME"
+cp -r "$lv2" "$LV2_PATH/"
+cp -r "$vst3" "$HOME/.vst3/"
+
+start=$(date +%s)
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$HOME/.vst3/Sorvane.vst3" > "$work/scan.log" 2>&1 \
+    || { cat "$work/scan.log"; echo "the VST3 scan failed"; exit 1; }
+
+failed=0
+run_step() {
+    local log="$work/$1.log"
+    SORVANE_STEP=$1 SORVANE_SESSION_DIR="$work/session" ardour7-lua "$SORVANE_ROOT/tools/ardour/session.lua" > "$log" 2>&1 || true
+    grep -E '^(ok|FAIL):' "$log" || true
+    if ! grep -q '^DONE' "$log"; then
+        grep -q '^FAIL:' "$log" || { echo "== the $1 step failed; its log:"; cat "$log"; }
+        failed=1
+    fi
+}
+
+run_step create
+[ -f "$work/session/sorvane.ardour" ] || { echo "no session was written"; exit 1; }
+run_step check
+
+# The track holds no regions, so the session has no range: give it two seconds
+# (7.3's Lua cannot set one) and export what the chain makes of silence.
+# ardour7-export now and then crashes on its own (also without plug-ins): one retry.
+sed -i 's|<Locations/>|<Locations><Location id="900001" name="session" start="a0" end="a564480000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
+    "$work/session/sorvane.ardour"
+export_session() { timeout 120 ardour7-export -b float -o "$work/export.wav" "$work/session" sorvane > "$work/export.log" 2>&1; }
+export_session || export_session || { tail -n 20 "$work/export.log"; echo "the export failed"; exit 1; }
+bytes=$(stat -c %s "$work/export.wav" 2>/dev/null || echo 0)
+[ "$bytes" -ge 768000 ] || { echo "the export wrote $bytes bytes, not two seconds of stereo"; exit 1; }
+
+echo "Ardour: inserted, saved, reopened and exported ($bytes bytes) in $(( $(date +%s) - start )) s"
+if [ "$failed" -ne 0 ]; then
+    echo "Some values did not come back (FAIL lines above)"
+    exit 1
+fi
