@@ -28,7 +28,8 @@ constexpr int kNumModelSlots = 100;
 /** The slot of a trained model: family, then attack, ratio and recovery. */
 constexpr int modelSlot (RateFamily family, bool fastAttack, bool limit, int recovery) noexcept
 {
-    return static_cast<int> (family) * kModelsPerFamily + (fastAttack ? 0 : 10) + (limit ? 5 : 0) + recovery;
+    return static_cast<int> (family) * kModelsPerFamily + (fastAttack ? 0 : 2 * kNumRecoverySettings)
+         + (limit ? kNumRecoverySettings : 0) + recovery;
 }
 
 /** The settings a slot of a trained model stands for. */
@@ -43,7 +44,9 @@ struct ModelSlotSetting
 constexpr ModelSlotSetting modelSlotSetting (int slot) noexcept
 {
     const int inFamily = slot % kModelsPerFamily;
-    return { static_cast<RateFamily> (slot / kModelsPerFamily), inFamily < 10, (inFamily % 10) >= 5, inFamily % 5 };
+    const int inAttack = inFamily % (2 * kNumRecoverySettings);
+    return { static_cast<RateFamily> (slot / kModelsPerFamily), inFamily < 2 * kNumRecoverySettings,
+             inAttack >= kNumRecoverySettings, inAttack % kNumRecoverySettings };
 }
 
 static_assert (modelSlot (RateFamily::highRate, false, true, 4) == kNumTrainedModels - 1, "the slots fill the families in order");
