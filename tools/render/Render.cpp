@@ -5,6 +5,7 @@
 // so most of the chain's roads are taken. "compare A B" prints the largest
 // difference between two renders. Build: CMakeLists.txt beside this file.
 #include "engine/PluginProcessor.h"
+#include "helpers/SignalHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,26 +45,13 @@ void setParam (GuipluginAudioProcessor& p, const char* id, float value)
     std::exit (2);
 }
 
+/** The tests' music-like material under a slow swell, so the compressor
+    works at several levels. */
 std::vector<float> music (int n, double rate, unsigned seed)
 {
-    const double roots[] = { 110.0, 146.83, 164.81, 130.81 };
-    std::vector<float> out ((size_t) n);
-    unsigned noise = seed * 2654435761u + 1u;
+    auto out = sorvane::test::musicLike (n, rate, -14.0, seed);
     for (int i = 0; i < n; ++i)
-    {
-        const double t = i / rate;
-        const double root = roots[(int) (t / 2.0) % 4];
-        const double beat = std::fmod (t, 0.25), bar = std::fmod (t, 0.5);
-        const double env = std::min (1.0, beat * 400.0) * std::exp (-beat * 6.0);
-        double x = 0.0;
-        for (int k = 0; k < 4; ++k)
-            x += std::sin (2.0 * M_PI * root * (1.0 + 0.25 * k) * t) / (k + 1);
-        noise = noise * 1664525u + 1013904223u;
-        const double white = (double) (noise >> 8) / (double) (1u << 24) - 0.5;
-        // a slow swell so the compressor works at several levels
-        const double swell = 0.08 + 0.25 * (0.5 + 0.5 * std::sin (2.0 * M_PI * 0.15 * t));
-        out[(size_t) i] = (float) (swell * (env * x + 1.5 * white * std::exp (-bar * 30.0)));
-    }
+        out[(size_t) i] *= (float) (0.25 + 0.75 * (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 0.15 * i / rate)));
     return out;
 }
 
