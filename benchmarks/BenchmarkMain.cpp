@@ -18,11 +18,13 @@ void printLoadAverage (const char* when)
 }
 } // namespace
 
-// Speed is measured here, never in tests. Build in Release, with benchmarks on:
-//   cmake -B build-release -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_BENCHMARKS=ON
-//   cmake --build build-release --target SorvaneBenchmarks
-// and run it under xvfb-run for the editor figures. Arguments pick sections by
-// name (construction, lstm, processor, outputs, editor); none runs them all.
+// Speed is measured here, never in tests. Build in Release, in a folder of its
+// own (install.sh's build-release has the benchmarks off):
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_TESTS=OFF
+//   cmake --build build-bench --target SorvaneBenchmarks
+// and run build-bench/benchmarks/SorvaneBenchmarks, under xvfb-run for the
+// editor figures. Arguments pick sections by name (construction, lstm,
+// processor, outputs, editor); none runs them all.
 int main (int argc, char** argv)
 {
     const sorvane::test::ScopedTestHome home ("sorvane-bench-home");

@@ -26,10 +26,10 @@ double millisecondsToConstruct (std::unique_ptr<GuipluginAudioProcessor>& into)
     loaded into both channels' slots. */
 double millisecondsToParseEveryText()
 {
-    auto left = std::make_unique<std::array<RT_LSTM, sorvane::kNumEmbeddedModels>>();
-    auto right = std::make_unique<std::array<RT_LSTM, sorvane::kNumEmbeddedModels>>();
+    auto left = std::make_unique<std::array<RT_LSTM, sorvane::kNumTrainedModels>>();
+    auto right = std::make_unique<std::array<RT_LSTM, sorvane::kNumTrainedModels>>();
     const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < sorvane::kNumEmbeddedModels; ++k)
+    for (int k = 0; k < sorvane::kNumTrainedModels; ++k)
     {
         const auto name = juce::String::formatted ("modelJson%02d_json", k);
         int size = 0;
@@ -89,7 +89,7 @@ void sorvane::bench::runConstructionBenchmark()
 
     std::printf ("instance construction: first in the process %.1f ms (parses the %d models), second %.2f ms; "
                  "the second and later ones: best %.2f ms, median %.2f ms, worst %.2f ms over %d\n",
-                 firstMs, sorvane::kNumEmbeddedModels, secondMs, later.front(), later[later.size() / 2], later.back(), runs);
+                 firstMs, sorvane::kNumTrainedModels, secondMs, later.front(), later[later.size() / 2], later.back(), runs);
     std::printf ("  what every instance added before, parsing the texts and loading both channels: best %.1f ms\n", parse);
     std::printf ("memory per instance: %.1f MiB (the processor object %.1f MiB); parsed models shared by all: %.1f MiB\n",
                  (double) perInstance / 1048576.0, (double) sizeof (GuipluginAudioProcessor) / 1048576.0,

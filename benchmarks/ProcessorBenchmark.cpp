@@ -114,7 +114,7 @@ void sorvane::bench::runProcessorBenchmark()
                     // (the block's samples repeated to the model's rate).
                     auto left = std::make_unique<RT_LSTM> (*p->modelSwitch.activeModel (0));
                     auto right = std::make_unique<RT_LSTM> (*p->modelSwitch.activeModel (1));
-                    const int factor = highQuality ? (int) p->modelOversampler->getOversamplingFactor() : 1;
+                    const int factor = highQuality ? (int) p->compressor.modelOversampler->getOversamplingFactor() : 1;
                     const int modelSamples = block * factor;
                     std::vector<std::vector<float>> modelInput;
                     for (const auto& in : input)

@@ -1,13 +1,10 @@
 #include "PluginProcessor.h"
 
-#include "InputSafety.h"
-#include "ModelSlotRule.h"
 #include "StageSettings.h"
 #include "StateBlock.h"
-#include "../editor/PluginEditor.h"
-#include "../presets/PresetBox.h"
-
+#include "dsp/InputSafety.h"
 #include "../model/ModelResources.h"
+#include "../presets/PresetBox.h"
 
 GuipluginAudioProcessor::GuipluginAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -49,7 +46,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout GuipluginAudioProcessor::gen
 
 void GuipluginAudioProcessor::loadJsons()
 {
-    for (int k = 0; k < kNumLoadedModels; ++k)
+    for (int k = 0; k < sorvane::kNumTrainedModels; ++k)
         sorvane::loadEmbeddedModel (k, modelsLeft[(size_t) k], modelsRight[(size_t) k]);
 }
 
@@ -63,27 +60,17 @@ bool GuipluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 namespace
 {
+/** A preparation of a prepared processor runs at least this much silence through the chain. */
 constexpr int kMinimumPreRollSamples = 5000;
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numChannels, double sampleRate, int maximumBlockSize)
-{
-    // 2x at rates up to 48 kHz; above, one pass-through stage.
-    const size_t order = sampleRate <= 48000.0 ? 1 : 0;
-    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) numChannels, order, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    oversampler->initProcessing ((size_t) maximumBlockSize);
-    return oversampler;
-}
+/** The meters' RMS window. */
+constexpr int kMeterWindowMs = 300;
 
-void prepareGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessSpec& spec, double rampSeconds)
+sorvane::DriveModels driveModelsOf (const sorvane::ModelSwitch& models) noexcept
 {
-    gain.prepare (spec);
-    gain.setRampDurationSeconds (rampSeconds); // also snaps the value to its target
-}
-
-sorvane::ModelChoice modelChoiceOf (const sorvane::BlockParameters& p) noexcept
-{
-    return { p.ultraButton, p.driveTypeKnob, p.TYPEButton, p.ATKButton };
+    if (! models.modelIsActive())
+        return {};
+    return { { models.activeModel (0), models.activeModel (1) }, models.isConditioned() };
 }
 } // namespace
 
@@ -113,35 +100,21 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
     // The chain works one tick at most at a time, whatever the host's blocks.
     const juce::dsp::ProcessSpec spec { fs, (juce::uint32) tickLength, (juce::uint32) ch };
 
-    preparedSampleRate = fs;
-    preparedBlockSize = maximumBlockSize;
     preparedChannels = ch;
     tick = { tickLength, 0 };
 
-    highPassNormal = sorvane::butterworthHighPass (fs, sorvane::kPostModelHighPassHz);
-    highPassAtSwitch = sorvane::butterworthHighPass (fs, sorvane::kSwitchHighPassHz);
-    postModelHighPass.prepare (ch);
-    postModelHighPass.setCoefficients (highPassNormal);
-    postModelLowPass.prepare (ch);
-    postModelLowPass.setCoefficients (sorvane::butterworthLowPass (fs, sorvane::kPostModelLowPassHz));
-
-    needleRestRamp.reset ((int) std::floor (0.001 * fs));
-    needleRestRamp.setTargetValue (1.0f);
-    needleValue.store (needleRestRamp.getNextValue());
-
     const auto current = sorvane::readBlockParameters (rawParameters);
-    modelSwitch.prepare (fs, tickLength, ch, modelChoiceOf (current));
+    compressor.prepare (fs, tickLength, ch, current.driveKnob);
+    needleValue.store (compressor.needle.restingStep());
+    modelSwitch.prepare (fs, tickLength, ch, sorvane::modelChoice (current));
 
-    modelOversampler = makeOversampler (ch, fs, tickLength);
-    dryOversampler = makeOversampler (ch, fs, tickLength);
-    const int latency = (int) modelOversampler->getLatencyInSamples();
+    const int latency = compressor.getLatencySamples();
     latencyDelay.prepare (ch, latency);
-    tickOversampled = false;
 
     equaliser.prepare (fs, ch);
 
-    rmsDetectorLeft.initialize ((float) fs, (float) tickLength, 300);
-    rmsDetectorRight.initialize ((float) fs, (float) tickLength, 300);
+    rmsDetectorLeft.initialize ((float) fs, (float) tickLength, kMeterWindowMs);
+    rmsDetectorRight.initialize ((float) fs, (float) tickLength, kMeterWindowMs);
     meterTick = {};
 
     for (auto* follower : { &peakFollowerLeft, &peakFollowerRight })
@@ -151,17 +124,11 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
         (*follower)->prepare ((float) fs);
     }
 
-    prepareGain (inputTrimGain, spec, 0.1);
-    driveGain.reset (fs, 0.1); // also snaps the value to its target
-    driveValues.assign ((size_t) tickLength, 0.0f);
     outputStages.prepare (spec);
 
     dryBuffer.setSize (ch, tickLength, false, false, true);
 
-    modelInputWindow.reset();
-    modelOutputWindow.reset();
     startupFadeRunning = true;
-    previousTickDrive = current.driveKnob;
 
     // Silent pre-roll through the chain, in whole ticks: inert unless the
     // processor was already prepared.
@@ -186,15 +153,9 @@ void GuipluginAudioProcessor::releaseResources()
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
 
     equaliser.release();
-
-    postModelHighPass.reset();
-    postModelLowPass.reset();
-
+    compressor.release();
     modelSwitch.release();
-
-    needleRestRamp.setTargetValue (1.0f);
     needleValue.store (1.0f);
-
     outputStages.release();
 
     isPrepared = false;
@@ -253,50 +214,24 @@ void GuipluginAudioProcessor::beginTick() noexcept
         return;
     }
 
-    const double trim = std::pow (10.0, (double) params.intrimKnob / 20.0);
-    needleExponent = (float) (0.1 * (trim + (params.TYPEButton ? 5.5 : 3.0) * (double) params.driveKnob));
-    highRateMakeupOffsetDb = 0.543954f;
-
-    modelSwitch.beginTick (modelChoiceOf (params), params.driveKnob);
-
-    // The oversamplers held still while the road bypassed them: what they kept is stale.
-    const bool oversampled = params.ultraButton && params.DriveButton;
-    if (oversampled && ! tickOversampled)
-    {
-        modelOversampler->reset();
-        dryOversampler->reset();
-    }
-    tickOversampled = oversampled;
-
-    postModelHighPass.setCoefficients (modelSwitch.isFirstTickOfNewModels() ? highPassAtSwitch : highPassNormal);
-    driveGain.setTargetValue (params.DriveButton ? params.driveKnob : 1.0f);
-    inputTrimGain.setGainDecibels (params.intrimKnob);
+    modelSwitch.beginTick (sorvane::modelChoice (params), params.driveKnob);
+    compressor.beginTick (sorvane::compressorSettings (params), driveModelsOf (modelSwitch), modelSwitch.isFirstTickOfNewModels());
 
     if (equaliser.beginTick (sorvane::equaliserSettings (params)))
         outputStages.width.setWidthTargets (params.expLKnob, params.expHKnob);
 
-    outputStages.beginTick (sorvane::outputSettings (params), highRateMakeupOffsetDb);
+    outputStages.beginTick (sorvane::outputSettings (params));
 }
 
-void GuipluginAudioProcessor::endTick() noexcept
+void GuipluginAudioProcessor::runPowerOffTick() noexcept
 {
-    if (! tickParams.powerButton)
-        return;
+    needleValue.store (compressor.needle.restingStep());
 
-    updateNeedle();
-
-    // Ticks whose level fades (a model switch, the rise after preparation) say
-    // nothing about what the models take away.
-    const bool measured = ! startupFadeRunning && ! modelSwitch.isRunning();
-    modelSwitch.endTick();
-    outputStages.endTick (juce::jmin (preparedChannels, 2), measured);
-
-    sorvane::publishMeterRms (meterTick, tick.length, { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak },
-                              { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak });
-
-    previousTickDrive = tickParams.driveKnob;
-    if (startupFadeRunning && ! modelSwitch.isRunning() && ! inputTrimGain.isSmoothing() && ! driveGain.isSmoothing())
-        startupFadeRunning = false;
+    for (auto* level : { &levelLeft, &levelRight })
+    {
+        level->rms.store (0.0f);
+        level->peak.store (0.0f);
+    }
 }
 
 void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
@@ -312,7 +247,7 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
         return;
     }
 
-    if (tickOversampled)
+    if (compressor.isOversampled())
         latencyDelay.push (piece, n);
     else
         latencyDelay.process (piece, n);
@@ -325,23 +260,21 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
     const int numOutputChannels = getTotalNumOutputChannels();
     if (params.PREPOSTButton)
     {
-        runCompressorStage (piece);
+        compressor.process (piece, dryBuffer, tick.position);
         equaliser.process (piece, numOutputChannels);
     }
     else
     {
         equaliser.process (piece, numOutputChannels);
-        runCompressorStage (piece);
+        compressor.process (piece, dryBuffer, tick.position);
     }
 
     modelSwitch.process (piece, tick.position);
 
     juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), piece.getNumChannels(), 0, n);
-    outputStages.process (piece, dry, numOutputChannels, driveMovedInPiece ? driveValues.data() : nullptr);
+    outputStages.process (piece, dry, numOutputChannels, compressor.pieceDriveValues());
 
-    const sorvane::MeterSide left { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak };
-    const sorvane::MeterSide right { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };
-    sorvane::followMeters (piece, numOutputChannels, left, right, meterTick);
+    sorvane::followMeters (piece, numOutputChannels, meterSide (0), meterSide (1), meterTick);
 
     // The meters' sums see every sample: a non-number there means a state went
     // bad. Nothing of it may leave the plug-in or stay in the chain.
@@ -352,19 +285,41 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
     }
 }
 
+void GuipluginAudioProcessor::endTick() noexcept
+{
+    if (! tickParams.powerButton)
+        return;
+
+    needleValue.store (compressor.needle.next (needleValue.load()));
+
+    // Ticks whose level fades (a model switch, the rise after preparation) say
+    // nothing about what the models take away.
+    const bool measured = ! startupFadeRunning && ! modelSwitch.isRunning();
+    modelSwitch.endTick();
+    outputStages.endTick (juce::jmin (preparedChannels, 2), measured);
+
+    sorvane::publishMeterRms (meterTick, tick.length, meterSide (0), meterSide (1));
+
+    compressor.endTick();
+    if (startupFadeRunning && ! modelSwitch.isRunning() && ! compressor.gainsAreMoving())
+        startupFadeRunning = false;
+}
+
+sorvane::MeterSide GuipluginAudioProcessor::meterSide (int channel) noexcept
+{
+    if (channel == 0)
+        return { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak };
+    return { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };
+}
+
 void GuipluginAudioProcessor::resetChainStates() noexcept
 {
-    postModelHighPass.reset();
-    postModelLowPass.reset();
-    modelOversampler->reset();
-    dryOversampler->reset();
+    compressor.resetStates();
     latencyDelay.reset();
     equaliser.resetStates();
     outputStages.width.resetFilters();
     outputStages.makeup.reset();
     modelSwitch.resetModelStates();
-    modelInputWindow.reset();
-    modelOutputWindow.reset();
     meterTick = {};
     for (auto* follower : { peakFollowerLeft.get(), peakFollowerRight.get() })
         follower->envelope = 0.0f;
@@ -373,11 +328,6 @@ void GuipluginAudioProcessor::resetChainStates() noexcept
         level->peak.store (0.0f);
         level->rms.store (0.0f);
     }
-}
-
-juce::AudioProcessorEditor* GuipluginAudioProcessor::createEditor()
-{
-    return new GuipluginAudioProcessorEditor (*this);
 }
 
 void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -407,9 +357,4 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
     const juce::ScopedLock lock (stateLock);
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
     valueTreeState->replaceState (tree);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new GuipluginAudioProcessor();
 }

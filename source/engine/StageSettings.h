@@ -1,11 +1,35 @@
 #pragma once
 
+#include "../model/ModelSlotRule.h"
 #include "BlockParameters.h"
-#include "Equaliser.h"
-#include "OutputStages.h"
+#include "stages/CompressorStage.h"
+#include "stages/Equaliser.h"
+#include "stages/OutputStages.h"
 
+// What each stage takes from the tick's parameter values: the stages know
+// their settings, not the parameters.
 namespace sorvane
 {
+static_assert (AutoMakeup::kLowestDrive == spec (Param::driveKnob).start, "the make-up's drive floor is the drive knob's");
+
+/** The settings that choose the drive model. */
+inline ModelChoice modelChoice (const BlockParameters& p) noexcept
+{
+    return { p.ultraButton, p.driveTypeKnob, p.TYPEButton, p.ATKButton };
+}
+
+/** The compressor stage's share of the tick's parameter values. */
+inline CompressorStage::Settings compressorSettings (const BlockParameters& p) noexcept
+{
+    CompressorStage::Settings s;
+    s.inputTrimDb = p.intrimKnob;
+    s.drive = p.driveKnob;
+    s.driveOn = p.DriveButton;
+    s.highQuality = p.ultraButton;
+    s.limitRatio = p.TYPEButton;
+    return s;
+}
+
 /** The equaliser's share of the tick's parameter values. */
 inline EqualiserSettings equaliserSettings (const BlockParameters& p) noexcept
 {

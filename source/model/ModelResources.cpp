@@ -5,16 +5,19 @@
 
 #include <memory>
 
+// The build embeds as many model files as there are trained models.
+static_assert (SORVANE_MODEL_COUNT == sorvane::kNumTrainedModels, "cmake/SorvaneResources.cmake embeds one file per trained model");
+
 namespace sorvane
 {
 namespace
 {
-using EmbeddedModels = std::array<RT_LSTM, kNumEmbeddedModels>;
+using EmbeddedModels = std::array<RT_LSTM, kNumTrainedModels>;
 
 std::unique_ptr<const EmbeddedModels> loadAll()
 {
     auto models = std::make_unique<EmbeddedModels>();
-    for (int number = 0; number < kNumEmbeddedModels; ++number)
+    for (int number = 0; number < kNumTrainedModels; ++number)
     {
         const auto name = juce::String::formatted ("modelJson%02d_json", number);
         int size = 0;

@@ -1,4 +1,4 @@
-#include "engine/AutoMakeup.h"
+#include "engine/stages/AutoMakeup.h"
 #include "helpers/SignalHelpers.h"
 #include "model/EmbeddedModels.h"
 

@@ -22,7 +22,7 @@ void loadPassThroughModels (GuipluginAudioProcessor& p)
     for (auto* v : { &zero.bih, &zero.bhh, &zero.b })
         std::fill (v->begin(), v->end(), 0.0);
     const auto doc = zero.toJson();
-    for (int slot = 0; slot < GuipluginAudioProcessor::kNumLoadedModels; ++slot)
+    for (int slot = 0; slot < sorvane::kNumTrainedModels; ++slot)
     {
         p.modelsLeft[(size_t) slot].load_json (doc);
         p.modelsRight[(size_t) slot].load_json (doc);

@@ -71,8 +71,8 @@ TEST (Preparation, FirstPreparationFigures)
         ASSERT_NE (p->peakFollowerLeft, nullptr);
         EXPECT_FLOAT_EQ (p->peakFollowerLeft->releaseCoefficient, 1.0f - std::exp (-1.0f / (0.1f * (float) c.rate)));
 
-        EXPECT_EQ (p->modelOversampler->getOversamplingFactor(), c.oversampling);
-        EXPECT_EQ (p->dryOversampler->getOversamplingFactor(), c.oversampling);
+        EXPECT_EQ (p->compressor.modelOversampler->getOversamplingFactor(), c.oversampling);
+        EXPECT_EQ (p->compressor.dryOversampler->getOversamplingFactor(), c.oversampling);
         EXPECT_EQ (p->getLatencySamples(), expectedLatency (c.rate, c.block));
 
         // The chain works in control ticks, whatever the host's block size.
@@ -81,10 +81,10 @@ TEST (Preparation, FirstPreparationFigures)
         EXPECT_EQ (p->modelSwitch.getSnapshot().getNumSamples(), c.tick);
 
         // Every prepared gain holds 0, so the first blocks rise from silence.
-        EXPECT_EQ (p->inputTrimGain.getGainLinear(), 0.0f);
-        EXPECT_EQ (rampSteps (p->inputTrimGain), c.gainSteps);
-        EXPECT_EQ (p->driveGain.getCurrentValue(), 0.0f);
-        EXPECT_EQ (rampSteps (p->driveGain), c.gainSteps);
+        EXPECT_EQ (p->compressor.inputTrimGain.getGainLinear(), 0.0f);
+        EXPECT_EQ (rampSteps (p->compressor.inputTrimGain), c.gainSteps);
+        EXPECT_EQ (p->compressor.driveGain.getCurrentValue(), 0.0f);
+        EXPECT_EQ (rampSteps (p->compressor.driveGain), c.gainSteps);
     }
 }
 

@@ -12,16 +12,16 @@ struct BiquadCoefficients
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
-/** Highest cutoff a fixed filter is given: keeps the prewarp finite and the
-    filter stable at low host rates (20 kHz is left as it is from 44.1 kHz up). */
-double safeCutoff (double cutoffHz, double sampleRate) noexcept;
-
-/** Second-order Butterworth designs (bilinear, prewarped), in double precision:
+/** Second-order Butterworth designs (bilinear, prewarped, cutoff limited as
+    every filter's of the chain), in double precision:
     at 352.8 kHz and above a 7 Hz pole pair sits closer to the unit circle than
     single precision can tell apart from it. */
 BiquadCoefficients butterworthHighPass (double sampleRate, double cutoffHz) noexcept;
 BiquadCoefficients butterworthLowPass (double sampleRate, double cutoffHz) noexcept;
 
+/** The fixed filters after the drive model, as the product has always had
+    them: a 7 Hz high-pass (5 Hz for the first tick of freshly swapped models)
+    and a 20 kHz low-pass. The make-up measures its input through the same. */
 constexpr double kPostModelHighPassHz = 7.0;
 constexpr double kSwitchHighPassHz = 5.0;
 constexpr double kPostModelLowPassHz = 20000.0;
@@ -38,7 +38,6 @@ public:
     void reset() noexcept;
 
     void setCoefficients (const BiquadCoefficients& c) noexcept { coefficients = c; }
-    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
     /** The first numSamples of each of the buffer's channels (up to the prepared count). */
     void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LinearRamp.h"
-#include "OnePoleFilter.h"
-#include "StateVariableFilter.h"
+#include "../dsp/LinearRamp.h"
+#include "../dsp/OnePoleFilter.h"
+#include "../dsp/StateVariableFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -56,11 +56,6 @@ public:
 
     /** One piece of the tick, in place; touches nothing in a tick in which every switch is off. */
     void process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept;
-
-    /** A tick of its own over the whole buffer: beginTick, then process. */
-    bool process (juce::AudioBuffer<float>& buffer, int numOutputChannels, const EqualiserSettings& settings) noexcept;
-
-    bool statesAreFinite() const noexcept;
 
     OnePoleFilter eqHighPass, eqLowPass;
     StateVariableFilter<SvfType::lowShelf> lowShelfFilter;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LevelDetectors.h"
+#include "../dsp/LevelDetectors.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -32,7 +32,4 @@ void followMeters (const juce::AudioBuffer<float>& buffer, int numOutputChannels
 /** Tick end: each side's RMS over the tick goes into its detector, and the
     detector's level is stored. */
 void publishMeterRms (MeterTick& tick, int tickLength, MeterSide left, MeterSide right) noexcept;
-
-/** A tick of its own over the whole buffer. */
-void updateMeters (const juce::AudioBuffer<float>& buffer, int numOutputChannels, MeterSide left, MeterSide right) noexcept;
 } // namespace sorvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LinearRamp.h"
+#include "../dsp/LinearRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -19,8 +19,6 @@ public:
     void prepare (int numChannels, int delaySamples);
     void reset() noexcept;
 
-    int getDelay() const noexcept { return delay; }
-
     /** Delays the first numSamples of each prepared channel in place. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 

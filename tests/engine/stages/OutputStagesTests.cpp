@@ -1,4 +1,4 @@
-#include "engine/OutputStages.h"
+#include "engine/stages/OutputStages.h"
 #include "helpers/ModelFixture.h"
 #include "helpers/SignalHelpers.h"
 
@@ -47,7 +47,7 @@ constexpr double n300 = 0.0213746335, n3000 = 0.217028052;
 void runTick (OutputStages& stages, juce::AudioBuffer<float>& block, juce::AudioBuffer<float>& dry, int numOutputChannels,
               const OutputSettings& s)
 {
-    stages.beginTick (s, kOffset);
+    stages.beginTick (s);
     stages.process (block, dry, numOutputChannels);
     stages.endTick (numOutputChannels, true);
 }
@@ -97,7 +97,7 @@ TEST (AutoMakeup, GainTable)
         { -1.0f, 0.2f, true, true, -2.0 - 20.0 * std::log10 (0.2) - 0.65 + kOffset },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (AutoMakeup::gainDb (c.s, { c.drive, c.autoGain, c.high, kOffset }), c.expectedDb, 1e-4)
+        EXPECT_NEAR (AutoMakeup::gainDb (c.s, { c.drive, c.autoGain, c.high }), c.expectedDb, 1e-4)
             << "S " << c.s << " D " << c.drive << " AG " << c.autoGain << " high " << c.high;
 }
 

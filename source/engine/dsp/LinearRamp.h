@@ -8,7 +8,10 @@ namespace sorvane
 {
 using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-/** Half-second ramps of the equaliser bands and the stereo width. */
+/** The chain's ramp lengths: the gains (trim, drive, dry, wet, make-up,
+    output trim), the output level, and the equaliser bands and stereo width. */
+constexpr double kGainRampSeconds = 0.1;
+constexpr double kOutputGainRampSeconds = 0.3;
 constexpr double kSlowRampSeconds = 0.5;
 
 /** Preparation: floor (0.5 x rate) steps, value snapped to the present target. */

@@ -123,22 +123,12 @@ void AutoMakeup::endTick (int numChannels, bool counted, float inputGain) noexce
     }
 }
 
-namespace
-{
-constexpr float kLowestDrive = 0.1496f; // the drive knob's lowest value
-constexpr float kAutoGainOffDb = -1.87813f;
-constexpr float kBelowKneeDb = -0.65f;
-constexpr float kAboveKneeDb = -2.87813f;
-constexpr float kAboveKneeScale = 0.65f;
-
-} // namespace
-
 float AutoMakeup::rampedTermDb (float s, const Settings& settings) noexcept
 {
     if (! settings.autoGainOn)
         return kAutoGainOffDb;
 
-    const float offset = settings.highRate ? settings.highRateOffsetDb : 0.0f;
+    const float offset = settings.highRate ? kHighRateOffsetDb : 0.0f;
     const float knee = settings.drive > kDriveKnee ? kAboveKneeDb - 20.0f * std::log10 (kAboveKneeScale) : kBelowKneeDb;
     return 2.0f * s + knee + offset;
 }

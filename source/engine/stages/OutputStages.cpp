@@ -40,12 +40,12 @@ void OutputStages::release() noexcept
     width.release();
 }
 
-void OutputStages::beginTick (const OutputSettings& s, float highRateMakeupOffsetDb) noexcept
+void OutputStages::beginTick (const OutputSettings& s) noexcept
 {
     tick = s;
 
     // This gain ramps the make-up without its drive shape, which follows the drive per sample.
-    const AutoMakeup::Settings makeupSettings { s.drive, s.autoGainOn, s.ultraOn || sampleRate == kHighRate, highRateMakeupOffsetDb };
+    const AutoMakeup::Settings makeupSettings { s.drive, s.autoGainOn, s.ultraOn || sampleRate == kHighRate };
     makeupGain.setGainDecibels (AutoMakeup::rampedTermDb (makeup.levelDifferenceDb, makeupSettings));
 
     dryGain.setGainLinear (1.0f - s.dryMixPercent / 100.0f);

@@ -2,6 +2,7 @@
 
 #include "AutoMakeup.h"
 #include "StereoWidth.h"
+#include "../dsp/LinearRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -30,8 +31,6 @@ struct OutputSettings
 class OutputStages
 {
 public:
-    static constexpr double kGainRampSeconds = 0.1;
-    static constexpr double kOutputGainRampSeconds = 0.3;
     static constexpr double kHighRate = 96000.0; // the make-up offset applies here as in the high-quality mode
 
     /** spec.maximumBlockSize is the control tick's length. Gains ramped and
@@ -42,7 +41,7 @@ public:
     void release() noexcept;
 
     /** Gain targets for the tick (the make-up from the measurement so far). */
-    void beginTick (const OutputSettings& settings, float highRateMakeupOffsetDb) noexcept;
+    void beginTick (const OutputSettings& settings) noexcept;
 
     /** One piece of the tick. dryBuffer: the dry path, aligned with the
         processed one and at least as many channels as the buffer. driveValues:

@@ -1,25 +1,21 @@
 #include "ChainFilters.h"
+#include "CutoffLimit.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace sorvane
 {
-double safeCutoff (double cutoffHz, double sampleRate) noexcept
-{
-    return std::min (cutoffHz, 0.46 * sampleRate);
-}
-
 BiquadCoefficients butterworthHighPass (double sampleRate, double cutoffHz) noexcept
 {
-    const double k = std::tan (juce::MathConstants<double>::pi * safeCutoff (cutoffHz, sampleRate) / sampleRate);
+    const double k = std::tan (juce::MathConstants<double>::pi * limitCutoff (cutoffHz, sampleRate) / sampleRate);
     const double b0 = 1.0 / (1.0 + juce::MathConstants<double>::sqrt2 * k + k * k);
     return { b0, -2.0 * b0, b0, 2.0 * b0 * (k * k - 1.0), b0 * (1.0 - juce::MathConstants<double>::sqrt2 * k + k * k) };
 }
 
 BiquadCoefficients butterworthLowPass (double sampleRate, double cutoffHz) noexcept
 {
-    const double k = 1.0 / std::tan (juce::MathConstants<double>::pi * safeCutoff (cutoffHz, sampleRate) / sampleRate);
+    const double k = 1.0 / std::tan (juce::MathConstants<double>::pi * limitCutoff (cutoffHz, sampleRate) / sampleRate);
     const double b0 = 1.0 / (1.0 + juce::MathConstants<double>::sqrt2 * k + k * k);
     return { b0, 2.0 * b0, b0, 2.0 * b0 * (1.0 - k * k), b0 * (1.0 - juce::MathConstants<double>::sqrt2 * k + k * k) };
 }

@@ -110,13 +110,6 @@ bool Equaliser::beginTick (const EqualiserSettings& s) noexcept
     return true;
 }
 
-bool Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels, const EqualiserSettings& s) noexcept
-{
-    const bool runs = beginTick (s);
-    process (buffer, numOutputChannels);
-    return runs;
-}
-
 void Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept
 {
     if (! running)
@@ -165,12 +158,4 @@ void Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels
     }
 }
 
-bool Equaliser::statesAreFinite() const noexcept
-{
-    auto finite = [] (const std::vector<float>& v) { return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); }); };
-    return finite (eqHighPass.state) && finite (eqLowPass.state) && finite (lowShelfFilter.s1) && finite (lowShelfFilter.s2)
-           && finite (eqBellFilters.lowMidFilter.s1) && finite (eqBellFilters.lowMidFilter.s2)
-           && finite (eqBellFilters.highMidFilter.s1) && finite (eqBellFilters.highMidFilter.s2)
-           && finite (eqBellFilters.highBandFilter.s1) && finite (eqBellFilters.highBandFilter.s2);
-}
 } // namespace sorvane

@@ -1,4 +1,4 @@
-#include "engine/OutputMeters.h"
+#include "engine/stages/OutputMeters.h"
 #include "helpers/SignalHelpers.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,12 @@ struct Meters
 
     void run (const juce::AudioBuffer<float>& buffer, int numOutputChannels)
     {
-        sorvane::updateMeters (buffer, numOutputChannels, { rmsLeft, peakLeft, leftRms, leftPeak },
-                               { rmsRight, peakRight, rightRms, rightPeak });
+        // A control tick of its own over the whole buffer.
+        const sorvane::MeterSide left { rmsLeft, peakLeft, leftRms, leftPeak };
+        const sorvane::MeterSide right { rmsRight, peakRight, rightRms, rightPeak };
+        sorvane::MeterTick tick;
+        sorvane::followMeters (buffer, numOutputChannels, left, right, tick);
+        sorvane::publishMeterRms (tick, buffer.getNumSamples(), left, right);
     }
 };
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelSlotRule.h"
-#include "../model/RTNeuralLSTM.h"
+#include "../../model/ModelSlotRule.h"
+#include "../../model/RTNeuralLSTM.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -9,6 +9,21 @@
 
 namespace sorvane
 {
+/** Length of the crossfade from the previous models' last output. */
+constexpr int kCrossfadeLength = 512;
+
+/** The switch countdown set by a selection at a tick start, and by the end of preparation. */
+constexpr int kSwitchCountdownStart = 8;
+constexpr int kPreparedCountdown = 3;
+
+/** The countdown at which the new models are warmed up and take over: the
+    fades down before it and up after it are halves of one raised cosine that
+    is 0 here. */
+constexpr int kSwapCountdown = 6;
+
+/** Gain of a multiplying countdown step (8, 7, 4, 3, 2), and the ramp ends of 5 and 1. */
+float switchStepGain (int countdown) noexcept;
+
 /**
     Which models the compressor stage runs, and the switch from one pair to
     the next, counted in control ticks: a 512-sample crossfade from the last
@@ -22,7 +37,7 @@ namespace sorvane
 class ModelSwitch
 {
 public:
-    using ModelArray = std::array<RT_LSTM, 100>;
+    using ModelArray = std::array<RT_LSTM, kNumModelSlots>;
 
     ModelSwitch (ModelArray& channel0Models, ModelArray& channel1Models) noexcept;
 
@@ -64,12 +79,18 @@ public:
     bool isReselectPending() const noexcept { return reselectPending; }
     bool isCrossfading() const noexcept { return crossfadeActive; }
     int getCountdown() const noexcept { return countdown; }
-    int getTickLength() const noexcept { return tickLength; }
     const juce::AudioBuffer<float>& getSnapshot() const noexcept { return snapshot; }
 
-    /** Model steps of one warm-up, and the ticks it is spread over (countdown 8 to 6). */
+    /** The warm-up: kWarmupPasses passes over kWarmupLength samples of a
+        kWarmupHz sine at kWarmupAmplitude (-60 dBFS), the output scaled by
+        kWarmupPassGain after each pass, so the models settle on a quiet,
+        steady signal. Its model steps, and the ticks they are spread over
+        (countdown 8 to 6). */
     static constexpr int kWarmupLength = 128;
     static constexpr int kWarmupPasses = 5;
+    static constexpr double kWarmupHz = 100.0;
+    static constexpr double kWarmupAmplitude = 0.001;
+    static constexpr float kWarmupPassGain = 0.5f;
     static constexpr int kWarmupSteps = kWarmupLength * kWarmupPasses;
     static constexpr int kWarmupTicks = kSwitchCountdownStart - kSwapCountdown + 1;
 

@@ -1,5 +1,5 @@
 #include "engine/ControlTick.h"
-#include "engine/ModelSwitch.h"
+#include "engine/stages/ModelSwitch.h"
 #include "helpers/ChainFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct SwitchRig
 
     explicit SwitchRig (double rate, ModelChoice choice = kDefaults) : tickLength (sorvane::controlTickLength (rate))
     {
-        for (int slot = 0; slot < GuipluginAudioProcessor::kNumLoadedModels; ++slot)
+        for (int slot = 0; slot < sorvane::kNumTrainedModels; ++slot)
         {
             const auto doc = ReferenceLstm (1, 11u + (unsigned) slot).toJson();
             (*left)[(size_t) slot].load_json (doc);
@@ -296,4 +296,12 @@ TEST (ModelSwitch, SwapTickIsSilentAndTheNewModelsRunAfterIt)
     EXPECT_EQ (buffer.getMagnitude (0, latency, 512 - latency), 0.0f);
     // The warm-up ran the new models: their state is no longer zero.
     EXPECT_GT (p->modelsLeft[7].model1.hidden.norm(), 0.0f);
+}
+
+TEST (ModelSwitch, SwitchStepGains)
+{
+    struct Case { int countdown; float gain; };
+    const Case cases[] = { { 8, 0.25f }, { 7, 0.0669873f }, { 5, 0.0669873f }, { 4, 0.25f }, { 3, 0.5f }, { 2, 0.75f }, { 1, 0.9330127f } };
+    for (const auto& c : cases)
+        EXPECT_NEAR (sorvane::switchStepGain (c.countdown), c.gain, 1e-6f) << c.countdown;
 }

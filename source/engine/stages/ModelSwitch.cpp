@@ -5,6 +5,15 @@
 
 namespace sorvane
 {
+float switchStepGain (int countdown) noexcept
+{
+    constexpr float pi = juce::MathConstants<float>::pi;
+    constexpr auto swap = static_cast<float> (kSwapCountdown);
+    if (countdown > kSwapCountdown)
+        return (1.0f + std::cos ((2.0f * swap - (float) countdown) * pi / swap)) / 2.0f;
+    return (1.0f - std::cos ((swap - (float) countdown) * pi / swap)) / 2.0f;
+}
+
 ModelSwitch::ModelSwitch (ModelArray& channel0Models, ModelArray& channel1Models) noexcept
     : models0 (channel0Models), models1 (channel1Models)
 {
@@ -218,12 +227,11 @@ void ModelSwitch::endTick() noexcept
 
 void ModelSwitch::startWarmup (float drive) noexcept
 {
-    // A 100 Hz sine at -60 dBFS, run five times with the output halved each
-    // pass: only the models' recurrent state is kept.
-    const double w = juce::MathConstants<double>::twoPi * 100.0 / sampleRate;
+    // Only the models' recurrent state is kept from the warm-up's passes.
+    const double w = juce::MathConstants<double>::twoPi * kWarmupHz / sampleRate;
     for (auto& channel : warmupBuffer)
         for (int k = 0; k < kWarmupLength; ++k)
-            channel[(size_t) k] = (float) (0.001 * std::sin ((double) k * w));
+            channel[(size_t) k] = (float) (kWarmupAmplitude * std::sin ((double) k * w));
 
     warmupRunning = selectedModels[0] != nullptr && selectedModels[1] != nullptr;
     warmupStepsDone = 0;
@@ -263,7 +271,7 @@ void ModelSwitch::warmUpTo (int stepsWanted) noexcept
                 model.process (x, warmupDrive, x, length);
             else
                 model.process (x, x, length);
-            juce::FloatVectorOperations::multiply (x, 0.5f, length);
+            juce::FloatVectorOperations::multiply (x, kWarmupPassGain, length);
             step += length;
         }
 

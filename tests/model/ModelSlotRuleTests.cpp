@@ -1,4 +1,4 @@
-#include "engine/ModelSlotRule.h"
+#include "model/ModelSlotRule.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +38,17 @@ TEST (ModelSlotRule, SlotTable)
             << c.rate << " Hz, ultra " << c.ultra << ", type " << c.driveType << ", ratio " << c.ratio << ", attack " << c.attack;
 }
 
-TEST (ModelSlotRule, SwitchStepGains)
+TEST (ModelSlotRule, TrainedSlotsAndTheirSettingsMatch)
 {
-    struct Case { int countdown; float gain; };
-    const Case cases[] = { { 8, 0.25f }, { 7, 0.0669873f }, { 5, 0.0669873f }, { 4, 0.25f }, { 3, 0.5f }, { 2, 0.75f }, { 1, 0.9330127f } };
-    for (const auto& c : cases)
-        EXPECT_NEAR (sorvane::switchStepGain (c.countdown), c.gain, 1e-6f) << c.countdown;
+    // The trainer names each slot by its settings, the plug-in picks slots by
+    // the rule: both must meet on every trained model.
+    using namespace sorvane;
+    constexpr double familyRates[] = { 44100.0, 48000.0, 96000.0 };
+    for (int slot = 0; slot < kNumTrainedModels; ++slot)
+    {
+        const auto s = modelSlotSetting (slot);
+        EXPECT_EQ (modelSlot (s.family, s.fastAttack, s.limit, s.recovery), slot);
+        const ModelChoice choice { false, (float) s.recovery, s.limit, s.fastAttack };
+        EXPECT_EQ (modelSlotFor (choice, familyRates[(int) s.family]), slot) << slot;
+    }
 }

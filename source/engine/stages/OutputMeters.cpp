@@ -47,11 +47,4 @@ void publishMeterRms (MeterTick& tick, int tickLength, MeterSide left, MeterSide
     right.rms.store (right.rmsDetector.addBlockLevel ((float) std::sqrt (tick.squares[1] / n)), std::memory_order_relaxed);
     tick = {};
 }
-
-void updateMeters (const juce::AudioBuffer<float>& buffer, int numOutputChannels, MeterSide left, MeterSide right) noexcept
-{
-    MeterTick tick;
-    followMeters (buffer, numOutputChannels, left, right, tick);
-    publishMeterRms (tick, buffer.getNumSamples(), left, right);
-}
 } // namespace sorvane

@@ -1,6 +1,7 @@
-#include "engine/Equaliser.h"
+#include "engine/stages/Equaliser.h"
 #include "helpers/ModelFixture.h"
 #include "helpers/SignalHelpers.h"
+#include "helpers/StageTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ std::unique_ptr<Equaliser> settledEqualiser (const EqualiserSettings& s, double 
     for (int i = 0; i < (int) (0.6 * rate / 512) + 1; ++i)
     {
         silence.clear();
-        eq->process (silence, channels, s);
+        equaliserTick (*eq, silence, channels, s);
     }
     return eq;
 }
@@ -41,7 +42,7 @@ std::unique_ptr<Equaliser> settledEqualiser (const EqualiserSettings& s, double 
 double bandGainDb (const EqualiserSettings& s, double frequency, double rate = kRate)
 {
     auto eq = settledEqualiser (s, rate);
-    return measuredGainDb ([&] (juce::AudioBuffer<float>& b) { eq->process (b, 2, s); }, frequency, rate);
+    return measuredGainDb ([&] (juce::AudioBuffer<float>& b) { equaliserTick (*eq, b, 2, s); }, frequency, rate);
 }
 } // namespace
 
@@ -89,7 +90,7 @@ TEST (Equaliser, LowShelfGainBelowTheShelfAndUnityAbove)
         {
             for (int ch = 0; ch < 2; ++ch)
                 juce::FloatVectorOperations::fill (dc.getWritePointer (ch), 0.1f, 512);
-            eq->process (dc, 2, s);
+            equaliserTick (*eq, dc, 2, s);
         }
         EXPECT_NEAR (dc.getSample (0, 511), 0.1f * gainOf (12.0f), 1e-4f) << fc;
     }
@@ -119,7 +120,7 @@ TEST (Equaliser, ZeroDecibelBandsAreTransparentOnceRampsArrive)
     juce::AudioBuffer<float> block (2, 4096);
     for (int ch = 0; ch < 2; ++ch)
         block.copyFrom (ch, 0, signal.data(), 4096);
-    eq->process (block, 2, s);
+    equaliserTick (*eq, block, 2, s);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 4096; ++i)
@@ -142,7 +143,7 @@ TEST (Equaliser, LowShelfFrequencyRampsLinearlyOverHalfASecond)
         for (int i = 1; i <= steps + 2; ++i)
         {
             one.clear();
-            eq->process (one, 2, s);
+            equaliserTick (*eq, one, 2, s);
             const float expected = i >= steps ? 160.0f : 50.0f + 110.0f * (float) i / (float) steps;
             ASSERT_NEAR (eq->lowShelfFilter.cutoffFrequency, expected, 0.05f) << rate << " step " << i; // float steps accumulate
             if (i == steps - 1)
@@ -168,7 +169,7 @@ TEST (Equaliser, AllSwitchesOffLeavesBlockAndRampsUntouched)
     for (int ch = 0; ch < 2; ++ch)
         block.copyFrom (ch, 0, signal.data(), 512);
 
-    EXPECT_FALSE (eq.process (block, 2, s));
+    EXPECT_FALSE (equaliserTick (eq, block, 2, s));
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (block.getSample (ch, i), signal[(size_t) i]);
@@ -191,7 +192,7 @@ TEST (Equaliser, MonoFiltersChannelZeroWithSlotZeroOnly)
     juce::AudioBuffer<float> block (2, 1024);
     for (int ch = 0; ch < 2; ++ch)
         block.copyFrom (ch, 0, signal.data(), 1024);
-    eq.process (block, 1, s);
+    equaliserTick (eq, block, 1, s);
 
     bool channelZeroChanged = false;
     for (int i = 0; i < 1024; ++i)
@@ -223,13 +224,13 @@ TEST (Equaliser, ResultDoesNotDependOnBlockSplitting)
         if (start == 20000) { s.lmChoice = 5.0f; s.hfGain = gainOf (2.0f); }
         for (int ch = 0; ch < 2; ++ch)
             big.copyFrom (ch, 0, signal.data() + start, 1000);
-        whole.process (big, 2, s);
+        equaliserTick (whole, big, 2, s);
 
         for (int i = 0; i < 1000; ++i)
         {
             for (int ch = 0; ch < 2; ++ch)
                 one.setSample (ch, 0, signal[(size_t) (start + i)]);
-            single.process (one, 2, s);
+            equaliserTick (single, one, 2, s);
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_EQ (one.getSample (ch, 0), big.getSample (ch, i)) << start + i;
         }
@@ -249,7 +250,7 @@ TEST (Equaliser, ChoiceOutsideTheTableKeepsTheFrequency)
         s.hmChoice = odd;
         juce::AudioBuffer<float> block (2, 64);
         block.clear();
-        eq->process (block, 2, s);
+        equaliserTick (*eq, block, 2, s);
         EXPECT_EQ (eq->hmFrequency, 5600.0f) << odd;
         EXPECT_EQ (eq->hmFreqRamp.getTargetValue(), 5600.0f) << odd;
     }
@@ -271,14 +272,14 @@ TEST (Equaliser, CutoffsAtHalfTheRateStayStable)
         juce::AudioBuffer<float> block (2, (int) rate);
         for (int ch = 0; ch < 2; ++ch)
             block.copyFrom (ch, 0, signal.data(), (int) rate);
-        eq->process (block, 2, s);
+        equaliserTick (*eq, block, 2, s);
         EXPECT_LT (block.getMagnitude (0, (int) rate), 10.0f) << rate;
         // A 20 kHz low-pass that reaches the top of the rate keeps the audio band.
         auto lowPassOnly = allOff();
         lowPassOnly.lphpOn = true;
         lowPassOnly.lpCutoff = 20000.0f;
         auto lp = settledEqualiser (lowPassOnly, rate);
-        EXPECT_NEAR (measuredGainDb ([&] (juce::AudioBuffer<float>& b) { lp->process (b, 2, lowPassOnly); }, 1000.0, rate), 0.0, 0.1) << rate;
+        EXPECT_NEAR (measuredGainDb ([&] (juce::AudioBuffer<float>& b) { equaliserTick (*lp, b, 2, lowPassOnly); }, 1000.0, rate), 0.0, 0.1) << rate;
     }
 }
 
@@ -290,7 +291,7 @@ TEST (Equaliser, ReleaseClearsStatesAndAimsRampsAtOne)
     auto eq = settledEqualiser (s);
     juce::AudioBuffer<float> block (2, 256);
     fillSine (block, 100.0, kRate, 0.5f, 0);
-    eq->process (block, 2, s);
+    equaliserTick (*eq, block, 2, s);
 
     eq->release();
     EXPECT_EQ (eq->lowShelfFilter.s1[0], 0.0f);
@@ -326,7 +327,7 @@ TEST (Equaliser, SkippingUnchangedDesignsGivesTheSameSamples)
     {
         if (start == 30000) { s.lmChoice = 4.0f; s.lmGain = gainOf (3.0f); }
         block.copyFrom (0, 0, signal.data() + start, 500);
-        eq.process (block, 1, s);
+        equaliserTick (eq, block, 1, s);
 
         f.setTargetValue (Equaliser::kLowMidFrequencies[(size_t) s.lmChoice]);
         q.setTargetValue (Equaliser::kMidQ);

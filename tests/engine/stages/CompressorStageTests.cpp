@@ -1,3 +1,4 @@
+#include "engine/stages/CompressorStage.h"
 #include "helpers/ChainFixture.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,15 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
 {
     for (const double rate : { 44100.0, 48000.0 })
     {
-        auto p = preparedProcessor (rate, 512);
-        setValues (*p, { { "ultraButton", 1.0f }, { "DriveButton", 0.0f }, { "intrimKnob", 6.0f } });
+        sorvane::CompressorStage stage;
+        const int tickLength = sorvane::controlTickLength (rate);
+        ASSERT_EQ (tickLength, 512);
+        stage.prepare (rate, tickLength, 2, 0.1496f);
+        sorvane::CompressorStage::Settings settings;
+        settings.highQuality = true;
+        settings.driveOn = false;
+        settings.inputTrimDb = 6.0f;
+        juce::AudioBuffer<float> dry (2, tickLength);
 
         // The same filters and trim on their own, without any oversampling.
         DirectFormBiquad highPass (rate, 7.0, true), lowPass (rate, 20000.0, false);
@@ -101,8 +109,10 @@ TEST (CompressorStage, DriveOffInHighQualityModeUsesNoOversampler)
             for (auto& x : expected)
                 x = lowPass.processSample (highPass.processSample (drive.processSample (trim.processSample (x))));
 
-            p->beginTick();
-            p->runCompressorStage (buffer);
+            stage.beginTick (settings, {}, false);
+            EXPECT_FALSE (stage.isOversampled());
+            stage.process (buffer, dry, 0);
+            stage.endTick();
             for (int k = 0; k < 512; k += 17)
                 ASSERT_NEAR (buffer.getSample (0, k), expected[(size_t) k], 2e-6f) << "block " << b << ", sample " << k;
             EXPECT_EQ (buffer.getSample (0, 100), buffer.getSample (1, 100));
@@ -223,7 +233,7 @@ TEST (CompressorStage, NeedleExponentFollowsTrimDriveAndRatio)
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
         p->processBlock (buffer, midi);
-        EXPECT_NEAR (p->needleExponent, c.exponent, 1e-5f);
-        EXPECT_FLOAT_EQ (p->highRateMakeupOffsetDb, 0.543954f);
+        EXPECT_NEAR (p->compressor.needle.getNeedleExponent(), c.exponent, 1e-5f);
+        EXPECT_FLOAT_EQ (sorvane::AutoMakeup::kHighRateOffsetDb, 0.543954f);
     }
 }

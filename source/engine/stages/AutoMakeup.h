@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChainFilters.h"
+#include "../dsp/ChainFilters.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -24,7 +24,24 @@ public:
     static constexpr int kTicksPerMeasurement = 200;
     static constexpr float kFloorDb = -100.0f;
     static constexpr float kCeilingDb = 100.0f; // a level beyond any finite input the chain passes
+
+    /** The make-up table, as the product has always had it (sessions and
+        presets are balanced on it), in dB, with D the drive and S the
+        smoothed difference:
+          autogain off:          20 log10 (D) + kAutoGainOffDb
+          on, D <= kDriveKnee:   2 S - 20 log10 (D) + kBelowKneeDb
+          on, D > kDriveKnee:    2 S - 20 log10 (kAboveKneeScale x D) + kAboveKneeDb
+        and, with autogain on, kHighRateOffsetDb more for the high-rate models
+        (the high-quality mode, or a host rate of exactly 96 kHz). */
+    static constexpr float kAutoGainOffDb = -1.87813f;
     static constexpr float kDriveKnee = 0.5782f;
+    static constexpr float kBelowKneeDb = -0.65f;
+    static constexpr float kAboveKneeDb = -2.87813f;
+    static constexpr float kAboveKneeScale = 0.65f;
+    static constexpr float kHighRateOffsetDb = 0.543954f;
+
+    /** The drive knob's lowest value. */
+    static constexpr float kLowestDrive = 0.1496f;
 
     /** The measured difference is held to what the drive models can take
         away: on input below full scale, at the strongest trim and drive, no
@@ -66,7 +83,6 @@ public:
         float drive = 0.1496f; // raw drive value, whatever the drive switch says
         bool autoGainOn = true;
         bool highRate = false;  // high-quality mode on, or a host rate of exactly 96 kHz
-        float highRateOffsetDb = 0.0f;
     };
 
     /** The make-up gain in dB for a smoothed difference S: the measured term
@@ -85,9 +101,6 @@ public:
         below the knob's range (the rise from silence after preparation) count
         as its lowest. */
     static float driveShape (float drive, bool autoGainOn) noexcept;
-
-    /** The present make-up gain in dB. */
-    float currentGainDb (const Settings& settings) const noexcept { return gainDb (levelDifferenceDb, settings); }
 
     bool isFinite() const noexcept;
 
