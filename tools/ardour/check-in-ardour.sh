@@ -14,10 +14,10 @@
 #
 # Ardour 7.3 shows an LV2 patch property's value only once Ardour itself has
 # set it in the running session: the control starts empty (0), is saved
-# without a value, and what the plug-in sends (patch:Set) only reaches
-# Ardour's generic editor, and only while one is open. Those values are
-# printed as "ardour:" lines and do not fail the run; the plug-in's own
-# values must be right. tools/ardour/probe-lv2-property-controls.sh shows it.
+# without a value, and the values the plug-in reports (patch:Set) never reach
+# it. Those values are printed as "ardour:" lines and do not fail the run; the
+# plug-in's own values must be right. probe-lv2-property-controls.sh here
+# shows it.
 set -euo pipefail
 SORVANE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$SORVANE_ROOT/scripts/common.sh"
@@ -69,17 +69,21 @@ run_step check
 sed -i 's|<Locations/>|<Locations><Location id="900001" name="session" start="a0" end="a564480000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
     "$work/session/sorvane.ardour"
 # ardour7-export now and then crashes or hangs on its own (also without
-# plug-ins; a good run takes seconds): up to three tries.
+# plug-ins; a good run takes seconds): cut after 30 s, up to four tries.
 began=$(date +%s)
 tries=0
-until [ "$tries" -ge 3 ]; do
+until [ "$tries" -ge 4 ]; do
     tries=$((tries + 1))
-    timeout 60 ardour7-export -b float -o "$work/export.wav" "$work/session" sorvane > "$work/export.log" 2>&1 && break
+    timeout 30 ardour7-export -b float -o "$work/export.wav" "$work/session" sorvane > "$work/export.log" 2>&1 && break
     rm -f "$work/export.wav"
 done
 bytes=$(stat -c %s "$work/export.wav" 2>/dev/null || echo 0)
-if [ "$bytes" -ge 768000 ]; then
-    echo "ok:     export: $bytes bytes (two seconds of stereo float), try $tries, $(( $(date +%s) - began )) s"
+samples=768000 # two seconds of stereo 32-bit float at 48 kHz, after the header
+if [ "$bytes" -ge "$samples" ] && od -An -v -t f4 -j $((bytes - samples)) "$work/export.wav" | grep -qiE 'nan|inf'; then
+    echo "FAIL:   export: samples that are not finite"
+    failed=1
+elif [ "$bytes" -ge "$samples" ]; then
+    echo "ok:     export: $bytes bytes (two seconds of stereo float, all finite), try $tries, $(( $(date +%s) - began )) s"
 else
     tail -n 20 "$work/export.log"
     echo "FAIL:   export: $bytes bytes after $tries tries, not two seconds of stereo"

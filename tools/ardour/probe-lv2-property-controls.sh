@@ -6,9 +6,9 @@
 #      instance's first run, in which the wrapper sends every value; Ardour
 #      does not read that output), then in the session's cycles, reading the
 #      plug-in's output events after each (none: nothing changed since);
-#   2. after a patch:Get as Ardour's generic editor sends when it opens
-#      (with its UI ring on, as for an open editor), every patch:Set value
-#      Ardour receives from the plug-in;
+#   2. after Ardour asks the plug-in for its values (patch:Get, through its
+#      own LV2Plugin::announce_property_values, with its UI ring on as for
+#      an open editor), every patch:Set value Ardour receives from it;
 #   3. the control's value afterwards (still 0: it holds only what Ardour
 #      itself set) and the control as saved in the session (no value).
 # The break addresses are those of Debian's ardour 1:7.3.0+ds0-1 (checked).
@@ -70,7 +70,7 @@ commands
 silent
 set \$runs = \$runs + 1
 if \$runs == 20
-printf "PROBE %d cycles: %d reads of the plug-in's output, %d events; now a patch:Get, as an opened editor sends\n", \$runs - 1, \$reads, \$events
+printf "PROBE %d cycles: %d reads of the plug-in's output, %d events; now Ardour sends a patch:Get\n", \$runs - 1, \$reads, \$events
 call (void) _ZN6ARDOUR9LV2Plugin18enable_ui_emissionEv(\$rdi)
 call (void) _ZN6ARDOUR9LV2Plugin24announce_property_valuesEv(\$rdi)
 end

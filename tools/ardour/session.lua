@@ -5,7 +5,8 @@
 --   check:  the saved session reopened and checked (snapshot "reopened").
 -- Each value is read from Ardour's control and, for the LV2, also from the
 -- state Ardour saved for the plug-in (what the plug-in itself holds).
--- Prints "ok:", "FAIL:" or "ardour:" per value and "DONE" at the end.
+-- Prints an "ok:", "FAIL:" or "ardour:" line per format, stage and reader
+-- and "DONE" at the end.
 
 local step = os.getenv ("SORVANE_STEP")
 local dir = os.getenv ("SORVANE_SESSION_DIR")
@@ -45,20 +46,27 @@ local function near (a, b)
 	return a ~= nil and math.abs (a - b) <= 1e-3 * math.max (1, math.abs (b))
 end
 
-local function line (status, fmt, stage, who, key, value, expected)
-	local shown = value == nil and "none" or string.format ("%g", value)
-	local text = string.format ("%-7s %-4s  %-8s  %-7s  %-16s = %s", status .. ":", fmt.label, stage, who, key, shown)
-	if status ~= "ok" then
-		text = text .. string.format (" (expected %g)", expected)
+-- One line per format, stage and reader: every value checked, each wrong
+-- one followed by what was expected in brackets. The worst status leads.
+local rank = { ok = 1, ardour = 2, FAIL = 3 }
+
+local function report (fmt, stage, who, entries)
+	local status, parts = "ok", {}
+	for _, e in ipairs (entries) do
+		if rank[e.status] > rank[status] then status = e.status end
+		local shown = e.value == nil and "none" or string.format ("%g", e.value)
+		if e.status ~= "ok" then shown = shown .. string.format (" [%g]", e.expected) end
+		parts[#parts + 1] = e.key .. " " .. shown
 	end
-	print (text)
+	if status == "FAIL" then failures = failures + 1 end
+	print (string.format ("%-7s %-4s  %-8s  %-7s  %s", status .. ":", fmt.label, stage, who, table.concat (parts, ", ")))
 end
 
 -- Checks one format's values at one stage. Ardour 7.3 keeps no value of its
 -- own for an LV2 property it has not set in this run (its control starts
 -- empty, is saved without a value and ignores what the plug-in reports), so
--- there a wrong LV2 control is reported as Ardour's, not as a failure.
--- isSet: the set values are expected (the defaults before).
+-- there a wrong LV2 control is reported as Ardour's ("ardour"), not as a
+-- failure. isSet: the set values are expected (the defaults before).
 local function check (stage, fmt, proc, isSet)
 	local found = controls (proc)
 	local held = nil
@@ -66,7 +74,7 @@ local function check (stage, fmt, proc, isSet)
 		local why
 		held, why = pluginState.values (dir, stage == "set" and name or stage)
 		if held == nil then
-			print ("FAIL: LV2 " .. stage .. ": " .. why)
+			print ("FAIL:   LV2   " .. stage .. ": " .. why)
 			failures = failures + 1
 		end
 	end
@@ -76,29 +84,29 @@ local function check (stage, fmt, proc, isSet)
 	table.sort (keys)
 	for _, key in ipairs (fmt.untouched) do keys[#keys + 1] = key end
 
+	local shown, inPlugin = {}, {}
 	for _, key in ipairs (keys) do
 		local ac = found[fmt.prefix .. key]
 		if ac == nil then
-			print ("FAIL: " .. fmt.label .. " has no control named " .. fmt.prefix .. key)
+			print ("FAIL:   " .. fmt.label .. " has no control named " .. fmt.prefix .. key)
 			failures = failures + 1
 		else
 			local expected = (isSet and fmt.set[key]) or ac:normal ()
-			local shown = ac:get_value ()
-			if near (shown, expected) then
-				line ("ok", fmt, stage, "Ardour", key, shown)
-			elseif fmt.label == "LV2" and not (stage == "set" and fmt.set[key] ~= nil) then
-				line ("ardour", fmt, stage, "Ardour", key, shown, expected)
-			else
-				line ("FAIL", fmt, stage, "Ardour", key, shown, expected)
-				failures = failures + 1
+			local value = ac:get_value ()
+			local status = "ok"
+			if not near (value, expected) then
+				local ardourSetIt = stage == "set" and fmt.set[key] ~= nil
+				status = (fmt.label == "LV2" and not ardourSetIt) and "ardour" or "FAIL"
 			end
+			shown[#shown + 1] = { key = key, value = value, expected = expected, status = status }
 			if held ~= nil then
-				local ok = near (held[key], expected)
-				line (ok and "ok" or "FAIL", fmt, stage, "plug-in", key, held[key], expected)
-				if not ok then failures = failures + 1 end
+				inPlugin[#inPlugin + 1] = { key = key, value = held[key], expected = expected,
+				                            status = near (held[key], expected) and "ok" or "FAIL" }
 			end
 		end
 	end
+	report (fmt, stage, "Ardour", shown)
+	if held ~= nil then report (fmt, stage, "plug-in", inPlugin) end
 end
 
 local function set (fmt, proc)
