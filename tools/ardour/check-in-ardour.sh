@@ -39,8 +39,10 @@ work=$(mktemp -d /tmp/sorvane-ardour-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" LV2_PATH="$work/lv2"
 mkdir -p "$HOME/.vst3" "$LV2_PATH" "$XDG_CONFIG_HOME"
-cp -r "$lv2" "$LV2_PATH/"
-cp -r "$vst3" "$HOME/.vst3/"
+# Timestamps kept: Ardour takes a VST3 whose module is not older than its
+# scan cache for changed since the scan, and leaves it out.
+cp -rp "$lv2" "$LV2_PATH/"
+cp -rp "$vst3" "$HOME/.vst3/"
 
 start=$(date +%s)
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$HOME/.vst3/Sorvane.vst3" > "$work/scan.log" 2>&1 \

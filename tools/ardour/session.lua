@@ -135,9 +135,11 @@ if step == "create" then
 
 	local procs = { ARDOUR.LuaAPI.new_plugin (Session, lv2Uri, ARDOUR.PluginType.LV2, ""),
 	                ARDOUR.LuaAPI.new_plugin (Session, "Sorvane", ARDOUR.PluginType.VST3, "") }
-	if procs[1]:isnil () or procs[2]:isnil () then
-		print ("FAIL: Ardour does not find both plug-ins")
-		os.exit (1)
+	for i, proc in ipairs (procs) do
+		if proc:isnil () then
+			print ("FAIL:   Ardour does not find the " .. formats[i].label)
+			os.exit (1)
+		end
 	end
 	for i, proc in ipairs (procs) do
 		track:add_processor_by_index (proc, i - 1, nil, true)
