@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesktopMouse.h"
-#include "PresetCategory.h"
+#include "../../presets/PresetCategory.h"
 #include "PresetSubMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "ModernPresetSelectorWrapper.h"
 
-#include "PresetBox.h"
-#include "PresetScan.h"
+#include "../../presets/PresetBox.h"
+#include "../../presets/PresetScan.h"
 
 #include <algorithm>
 

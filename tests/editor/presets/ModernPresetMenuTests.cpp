@@ -1,5 +1,5 @@
 #include "PresetMenuTestSupport.h"
-#include "presets/ModernPresetMenu.h"
+#include "editor/presets/ModernPresetMenu.h"
 
 using namespace sorvane::test;
 

@@ -1,5 +1,5 @@
 #include "PresetMenuTestSupport.h"
-#include "presets/PresetSubMenu.h"
+#include "editor/presets/PresetSubMenu.h"
 
 using namespace sorvane::test;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/DialogTestSupport.h"
-#include "presets/DesktopMouse.h"
+#include "editor/presets/DesktopMouse.h"
 #include "presets/PresetCategory.h"
 
 #include <gtest/gtest.h>
