@@ -1,9 +1,9 @@
 #include "PresetBrowserArea.h"
 
 #include "PresetActionDialogs.h"
+#include "PresetMenuLook.h"
 #include "../../presets/PresetBox.h"
 #include "../../presets/PresetFileIO.h"
-#include "PresetMenuLook.h"
 #include "../../presets/PresetNameCheck.h"
 
 namespace

@@ -2,75 +2,6 @@
 
 namespace presetmenu
 {
-void setUpScrollBar (juce::ScrollBar& bar, juce::ScrollBar::Listener& listener)
-{
-    bar.setVisible (true);
-    bar.addListener (&listener);
-    bar.setAutoHide (false);
-    bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colour (0x801A1A1A));
-    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xB2FFFFFF));
-    bar.setColour (juce::ScrollBar::trackColourId, juce::Colour (0xCC2A2A2A));
-    bar.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-bool fitScrollBar (juce::ScrollBar& bar, int windowWidth, int top, int visibleHeight,
-                   int contentHeight, int scrollOffset)
-{
-    if (contentHeight > visibleHeight)
-    {
-        bar.setVisible (true);
-        const auto width = juce::jmin (windowWidth, scrollBarWidth);
-        bar.setBounds (windowWidth - width, top + 5, width, visibleHeight < 11 ? 0 : visibleHeight - 10);
-        bar.setRangeLimits (0.0, (double) contentHeight, juce::sendNotificationAsync);
-        bar.setCurrentRange ((double) scrollOffset, (double) visibleHeight, juce::sendNotificationAsync);
-        return true;
-    }
-
-    bar.setVisible (false);
-    // A notification still queued from an earlier scroll then reports 0, not a stale offset.
-    bar.setCurrentRange (0.0, (double) visibleHeight, juce::dontSendNotification);
-    return false;
-}
-
-int listWidth (int windowWidth, bool scrollBarShown)
-{
-    return scrollBarShown ? juce::jmax (0, windowWidth - scrollBarGutter) : windowWidth;
-}
-
-int wheelScrolledOffset (int offset, float deltaY, int contentHeight, int visibleHeight)
-{
-    const auto wanted = (float) offset + deltaY * -wheelStep;
-    return juce::roundToInt (juce::jlimit (0.0f, (float) juce::jmax (0, contentHeight - visibleHeight), wanted));
-}
-
-bool scrollByWheel (int& offset, juce::ScrollBar& bar, float deltaY, int contentHeight, int visibleHeight)
-{
-    if (contentHeight <= visibleHeight)
-        return false;
-
-    const auto wanted = wheelScrolledOffset (offset, deltaY, contentHeight, visibleHeight);
-    if (wanted == offset)
-        return false;
-
-    offset = wanted;
-    bar.setCurrentRangeStart (offset);
-    return true;
-}
-
-bool moveSelection (int& selected, int& hovered, int numRows, bool up)
-{
-    if (selected < 0)
-        selected = up && hovered < 0 ? 0 : hovered;
-
-    const auto target = up ? selected - 1 : selected + 1;
-    if (selected < 0 || target < 0 || target >= numRows)
-        return false;
-
-    selected = target;
-    hovered = -1;
-    return true;
-}
-
 void takeOffDesktop (juce::Component& window)
 {
     window.setVisible (false);
@@ -112,8 +43,11 @@ void drawGrain (juce::Graphics& g, int seed, int count, float width, float heigh
     }
 }
 
-bool hasModifier (const juce::KeyPress& key)
+void drawWindowBody (juce::Graphics& g, juce::Rectangle<float> bounds, float listWidth, const WindowLook& look)
 {
-    return key.getModifiers().isAnyModifierKeyDown();
+    drawShadow (g, bounds, look.shadowLayers, look.shadowGrowth, look.cornerSize);
+    g.setColour (look.fill);
+    g.fillRoundedRectangle (bounds, look.cornerSize);
+    drawGrain (g, look.grainSeed, look.grainDots, listWidth, bounds.getHeight(), look.grainMaxAlpha, look.grainDotSize);
 }
 } // namespace presetmenu

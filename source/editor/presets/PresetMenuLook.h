@@ -5,32 +5,7 @@
 /** Drawing and window helpers shared by the category menu and the presets window. */
 namespace presetmenu
 {
-inline constexpr int scrollBarWidth = 12;
-inline constexpr int scrollBarGutter = 10;
-inline constexpr float wheelStep = 50.0f;
 inline const juce::Colour accent { 0xFF4A9EFF };
-
-/** Colours, cursor and listener of a list's scroll bar; it stays shown when not needed. */
-void setUpScrollBar (juce::ScrollBar&, juce::ScrollBar::Listener&);
-
-/** Places the scroll bar at the right edge of a list area starting at `top`, or hides it
-    when the content fits; returns whether it is shown. */
-bool fitScrollBar (juce::ScrollBar&, int windowWidth, int top, int visibleHeight,
-                   int contentHeight, int scrollOffset);
-
-/** Width of the rows: the scroll bar's gutter is taken off while it shows. */
-int listWidth (int windowWidth, bool scrollBarShown);
-
-/** The offset after a wheel movement, limited to the scrollable range. */
-int wheelScrolledOffset (int offset, float deltaY, int contentHeight, int visibleHeight);
-
-/** Scrolls a list by a wheel movement when its content does not fit and moves the
-    scroll bar along; returns whether the offset changed. */
-bool scrollByWheel (int& offset, juce::ScrollBar&, float deltaY, int contentHeight, int visibleHeight);
-
-/** The Up or Down key of a list: with nothing selected Up starts at the hovered row (or
-    the first) and Down at the hovered row; returns whether the selection moved. */
-bool moveSelection (int& selected, int& hovered, int numRows, bool up);
 
 /** Hides a window and takes it off the desktop; harmless when it is neither shown nor on it. */
 void takeOffDesktop (juce::Component&);
@@ -45,8 +20,21 @@ void drawShadow (juce::Graphics&, juce::Rectangle<float> bounds, int layers, flo
 /** Faint white dots at fixed places: the generator is seeded anew every paint. */
 void drawGrain (juce::Graphics&, int seed, int count, float width, float height, float maxAlpha, float dotSize);
 
-/** True for Shift, Ctrl, Alt or Command: such keys belong to the host. */
-bool hasModifier (const juce::KeyPress&);
+/** The body of a menu window: its shadow, its rounded fill and its grain. */
+struct WindowLook
+{
+    int shadowLayers;
+    float shadowGrowth;
+    float cornerSize;
+    juce::Colour fill;
+    int grainSeed;
+    int grainDots;
+    float grainMaxAlpha;
+    float grainDotSize;
+};
+
+/** Shadow and fill over the window's bounds, grain over the list's width. */
+void drawWindowBody (juce::Graphics&, juce::Rectangle<float> bounds, float listWidth, const WindowLook&);
 } // namespace presetmenu
 
 namespace presetmenu
