@@ -154,24 +154,14 @@ void ModernPresetMenu::mouseMove (const juce::MouseEvent& e)
         return;
     }
 
-    const auto row = rowAt (e.y);
-    if (row != hoveredIndex)
-    {
-        hoveredIndex = row;
-        selectedIndex = -1;
-        repaint();
-    }
+    if (const auto row = rowAt (e.y); row != hoveredIndex)
+        hoverRow (row);
 }
 
 void ModernPresetMenu::mouseEnter (const juce::MouseEvent& e)
 {
-    const auto row = rowAt (e.y);
-    if (row >= 0)
-    {
-        hoveredIndex = row;
-        selectedIndex = -1;
-        repaint();
-    }
+    if (const auto row = rowAt (e.y); row >= 0)
+        hoverRow (row);
 }
 
 void ModernPresetMenu::mouseDown (const juce::MouseEvent& e)
@@ -277,9 +267,7 @@ void ModernPresetMenu::paintRow (juce::Graphics& g, int row, int y, int listW) c
 
     if (active)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF2D2D2D), 0.0f, (float) y,
-                                                 juce::Colour (0xFF252525), (float) listW, (float) y, false));
-        g.fillRect (0, y, listW, rowHeight);
+        presetmenu::fillHighlightedRow (g, y, listW, rowHeight, juce::Colour (0xFF252525));
 
         if (expanded)
         {

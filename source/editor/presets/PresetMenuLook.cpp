@@ -43,6 +43,13 @@ void drawGrain (juce::Graphics& g, int seed, int count, float width, float heigh
     }
 }
 
+void fillHighlightedRow (juce::Graphics& g, int y, int listWidth, int rowHeight, juce::Colour end)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF2D2D2D), 0.0f, (float) y,
+                                             end, (float) listWidth, (float) y, false));
+    g.fillRect (0, y, listWidth, rowHeight);
+}
+
 void drawWindowBody (juce::Graphics& g, juce::Rectangle<float> bounds, float listWidth, const WindowLook& look)
 {
     drawShadow (g, bounds, look.shadowLayers, look.shadowGrowth, look.cornerSize);

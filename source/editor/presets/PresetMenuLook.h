@@ -20,6 +20,10 @@ void drawShadow (juce::Graphics&, juce::Rectangle<float> bounds, int layers, flo
 /** Faint white dots at fixed places: the generator is seeded anew every paint. */
 void drawGrain (juce::Graphics&, int seed, int count, float width, float height, float maxAlpha, float dotSize);
 
+/** The background of a highlighted row: a gradient across the list that darkens
+    towards `end`. */
+void fillHighlightedRow (juce::Graphics&, int y, int listWidth, int rowHeight, juce::Colour end);
+
 /** The body of a menu window: its shadow, its rounded fill and its grain. */
 struct WindowLook
 {

@@ -80,6 +80,13 @@ int PresetScrollList::rowAt (int y) const
     return isRow (row) ? row : -1;
 }
 
+void PresetScrollList::hoverRow (int row)
+{
+    hoveredIndex = row;
+    selectedIndex = -1;
+    repaint();
+}
+
 void PresetScrollList::ensureRowVisible (int row)
 {
     const auto rowTop = geometry.contentPadding + row * geometry.rowHeight;

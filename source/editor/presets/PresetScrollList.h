@@ -67,6 +67,9 @@ protected:
     /** Sizes the window for numRows rows and clears scrolling, hover and selection. */
     void resetRows (int numRows);
 
+    /** Makes row the hovered row and drops the keyboard's selection. */
+    void hoverRow (int row);
+
     /** Scrolls as little as makes the whole row visible. */
     void ensureRowVisible (int row);
 

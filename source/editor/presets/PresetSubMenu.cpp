@@ -82,7 +82,7 @@ void PresetSubMenu::timerCallback()
         const auto mouse = mouseReader();
         if (getScreenBounds().contains (mouse.position))
         {
-            hoverRow (rowAt (getLocalPoint (nullptr, mouse.position).y));
+            hoverRowUnderPointer (rowAt (getLocalPoint (nullptr, mouse.position).y));
         }
         else
         {
@@ -97,17 +97,13 @@ void PresetSubMenu::timerCallback()
 void PresetSubMenu::mouseMove (const juce::MouseEvent& e)
 {
     stopTimer(); // a real move ends the tracking of a resting mouse
-    hoverRow (rowAt (e.y));
+    hoverRowUnderPointer (rowAt (e.y));
 }
 
-void PresetSubMenu::hoverRow (int row)
+void PresetSubMenu::hoverRowUnderPointer (int row)
 {
     if (row >= 0 && row != hoveredIndex)
-    {
-        hoveredIndex = row;
-        selectedIndex = -1;
-        repaint();
-    }
+        hoverRow (row);
 }
 
 void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
@@ -196,9 +192,7 @@ void PresetSubMenu::paintRow (juce::Graphics& g, int row, int y, int listW) cons
 
     if (highlighted)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF2D2D2D), 0.0f, (float) y,
-                                                 juce::Colour (0xFF262626), (float) listW, (float) y, false));
-        g.fillRect (0, y, listW, rowHeight);
+        presetmenu::fillHighlightedRow (g, y, listW, rowHeight, juce::Colour (0xFF262626));
         g.setColour (presetmenu::accent.withAlpha ((juce::uint8) 0x99));
         g.fillRect (0, y, juce::jmin (2, listW), rowHeight);
         x = 2;

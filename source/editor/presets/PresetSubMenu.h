@@ -56,7 +56,7 @@ private:
 
     void settleAfterFilling();
     void setHovered (int row);
-    void hoverRow (int row);
+    void hoverRowUnderPointer (int row);
     void postPick (int row);
     int firstCurrentRow() const;
 
