@@ -1,7 +1,6 @@
 #include "PresetBox.h"
 
 #include "PresetFileIO.h"
-#include "../engine/StateBlock.h"
 
 namespace
 {
@@ -101,7 +100,7 @@ void ProcessorPresetManager::loadPreset (juce::File file)
             file = chosen;
 
     juce::MemoryBlock block;
-    if (! sorvane::readFileBounded (file, sorvane::kMaxStateBlockBytes, block))
+    if (! sorvane::readFileBounded (file, maxPresetFileBytes, block))
         return;
 
     processor->setStateInformation (block.getData(), (int) block.getSize());

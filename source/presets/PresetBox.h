@@ -68,6 +68,10 @@ public:
     juce::File presetFolder;
     juce::String presetExtension { ".rcp" };
 
+    /** A preset file is one state block of a few kB: larger files are not
+        read (the processor would refuse such a block anyway). */
+    static constexpr size_t maxPresetFileBytes = 1 << 20;
+
     /** Asks the user for a file; an empty File means cancelled. Both show the
         native choosers unless replaced (tests replace them). */
     using FileQuestion = std::function<juce::File (const ProcessorPresetManager&)>;

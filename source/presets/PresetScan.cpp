@@ -335,6 +335,19 @@ PresetCategoryList scanPresetCategories (const juce::File& folder, const juce::S
     return markCurrentPreset (scanPresetFolder (folder, extension), matchText);
 }
 
+juce::String presetCategoryOf (const juce::File& preset, const juce::File& presetFolder)
+{
+    const auto parent = preset.getParentDirectory();
+
+    if (parent == presetFolder)
+        return factoryCategory;
+
+    if (parent.getParentDirectory() == presetFolder)
+        return parent.getFileNameWithoutExtension();
+
+    return {};
+}
+
 int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String& name)
 {
     const auto found = std::find_if (flatList.begin(), flatList.end(),

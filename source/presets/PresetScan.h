@@ -68,6 +68,11 @@ PresetCategoryList markCurrentPreset (const PresetFolderScan& scan, const juce::
 /** scanPresetFolder and markCurrentPreset in one. */
 PresetCategoryList scanPresetCategories (const juce::File& folder, const juce::String& extension, const juce::String& matchText);
 
+/** The category whose row lists this preset file: "Factory" for the preset
+    folder's own presets, the sub-folder's name for a sub-folder's; none (empty)
+    for presets deeper down, which only the flat list holds. */
+juce::String presetCategoryOf (const juce::File& preset, const juce::File& presetFolder);
+
 /** First position in the flat list whose name is exactly name, or -1. */
 int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String& name);
 

@@ -16,6 +16,9 @@
 
 using namespace sorvane::test;
 
+static_assert (ProcessorPresetManager::maxPresetFileBytes == sorvane::kMaxStateBlockBytes,
+               "a preset file is one state block: every block the processor takes must load");
+
 namespace
 {
 const juce::Identifier nameId ("Current_Selected_Preset");

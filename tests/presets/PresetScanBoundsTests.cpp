@@ -1,4 +1,3 @@
-#include "presets/PresetBrowserTestSupport.h"
 #include "presets/PresetScanSupport.h"
 
 #include "helpers/TimingLimits.h"
@@ -7,41 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace sorvane::test;
-
-namespace
-{
-/** Real folders c0 ... c21, each with a preset and two links to the next:
-    followed links would make 2^22 paths of it. */
-juce::StringArray linkChain (int levels)
-{
-    juce::StringArray entries;
-    for (int i = 0; i < levels; ++i)
-    {
-        const auto here = "c" + juce::String (i).paddedLeft ('0', 2);
-        const auto next = "c" + juce::String (i + 1).paddedLeft ('0', 2);
-        entries.add (here + "/p" + juce::String (i) + ".rcp");
-        if (i + 1 < levels)
-        {
-            entries.add (here + "/a -> " + next);
-            entries.add (here + "/b -> " + next);
-        }
-    }
-    return entries;
-}
-
-/** d/d/d/... levels deep, a preset on every level. */
-juce::StringArray deepTree (int levels)
-{
-    juce::StringArray entries;
-    juce::String path;
-    for (int i = 1; i <= levels; ++i)
-    {
-        path << "d/";
-        entries.add (path + "p" + juce::String (i) + ".rcp");
-    }
-    return entries;
-}
-} // namespace
 
 TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
 {
@@ -117,27 +81,6 @@ TEST (PresetScanBounds, DepthAndEntryLimitsStopTheWalkAndSaySo)
 
         EXPECT_TRUE (sorvane::scanPresetFolder (root, ".rcp", { 16, 31 }).limitNote.isEmpty());
     }
-}
-
-class PresetScanBoundsInBrowser : public PresetBrowserFixture
-{
-};
-
-TEST_F (PresetScanBoundsInBrowser, TheBrowserOpensAtOnceOnHostileFoldersAndShowsWhatALimitLeftOut)
-{
-    buildTree (folder, { "Root -> /", "Usr -> /usr", "Home -> ~", "User/Up -> .." });
-    buildTree (folder, linkChain (22));
-
-    const auto ms = millisecondsFor ([this] { makeArea(); });
-    EXPECT_LT (ms, 1000.0);
-    EXPECT_EQ (browser().getShownCategories().size(), 23u) << "Factory and c00 ... c21";
-    EXPECT_TRUE (browser().getScanNote().isEmpty());
-    EXPECT_TRUE (browser().presetSelector.getTooltip().isEmpty());
-
-    buildTree (folder, deepTree (18));
-    browser().refresh();
-    EXPECT_TRUE (browser().getScanNote().contains ("16 levels"));
-    EXPECT_EQ (browser().presetSelector.getTooltip(), browser().getScanNote());
 }
 
 TEST (PresetScanBounds, AWalkIsReusedOnlyWhileNoFolderItWalkedHasChanged)

@@ -42,6 +42,38 @@ inline void buildTree (const juce::File& root, std::initializer_list<const char*
     buildTree<std::initializer_list<const char*>> (root, entries);
 }
 
+/** Real folders c00, c01 ... (levels of them), each with a preset and two
+    links to the next: followed links would make 2^levels paths of it. */
+inline juce::StringArray linkChain (int levels)
+{
+    juce::StringArray entries;
+    for (int i = 0; i < levels; ++i)
+    {
+        const auto here = "c" + juce::String (i).paddedLeft ('0', 2);
+        const auto next = "c" + juce::String (i + 1).paddedLeft ('0', 2);
+        entries.add (here + "/p" + juce::String (i) + ".rcp");
+        if (i + 1 < levels)
+        {
+            entries.add (here + "/a -> " + next);
+            entries.add (here + "/b -> " + next);
+        }
+    }
+    return entries;
+}
+
+/** d/d/d/... levels deep, a preset on every level. */
+inline juce::StringArray deepTree (int levels)
+{
+    juce::StringArray entries;
+    juce::String path;
+    for (int i = 1; i <= levels; ++i)
+    {
+        path << "d/";
+        entries.add (path + "p" + juce::String (i) + ".rcp");
+    }
+    return entries;
+}
+
 /** "Factory(a=2,b=3) Bass(x=0)" */
 inline juce::String describe (const std::vector<PresetCategoryItem>& categories)
 {

@@ -84,10 +84,15 @@ TEST (PresetScan, FolderTreesGiveTheseCategoriesAndFlatLists)
         EXPECT_EQ (scan.currentIndex, c.marked);
         EXPECT_EQ (sorvane::findPresetIndex (flatList, c.selected), c.current);
 
-        // Every index a category holds names the very file it shows.
+        // Every index a category holds names the very file it shows, and that
+        // file's category is the one listing it.
         for (const auto& category : scan.categories)
             for (int i = 0; i < category.presets.size(); ++i)
-                EXPECT_EQ (flatList.at ((size_t) category.indices[(size_t) i]).getFileNameWithoutExtension(), category.presets[i]);
+            {
+                const auto& file = flatList.at ((size_t) category.indices[(size_t) i]);
+                EXPECT_EQ (file.getFileNameWithoutExtension(), category.presets[i]);
+                EXPECT_EQ (sorvane::presetCategoryOf (file, root), category.name) << file.getFullPathName();
+            }
     }
 }
 
@@ -111,4 +116,14 @@ TEST (PresetScan, MatchTextDropsTrailingStarsOnly)
     EXPECT_EQ (sorvane::presetMatchText ("Le*ad**"), "Le*ad");
     EXPECT_EQ (sorvane::presetMatchText ("Lead"), "Lead");
     EXPECT_EQ (sorvane::presetMatchText (""), "");
+}
+
+TEST (PresetScan, PresetsDeeperOrOutsideBelongToNoCategory)
+{
+    struct Case { const char* path; const char* category; };
+    const juce::File root ("/tmp/Presets");
+
+    for (const auto c : { Case { "Lead.rcp", "Factory" }, Case { "Bass/Sub.rcp", "Bass" },
+                          Case { "Bass/Deep/Low.rcp", "" }, Case { "../Elsewhere.rcp", "" } })
+        EXPECT_EQ (sorvane::presetCategoryOf (root.getChildFile (c.path), root), c.category) << c.path;
 }

@@ -1,9 +1,9 @@
-#include "PresetTestHome.h"
+#include "presets/PresetTestHome.h"
 #include "editor/DialogTestSupport.h"
 #include "editor/EditorFixture.h"
 #include "editor/ModernDialog.h"
 #include "presets/PresetBox.h"
-#include "presets/PresetBrowserArea.h"
+#include "editor/presets/PresetBrowserArea.h"
 
 // The preset area as the editor holds it.
 using namespace sorvane::test;

@@ -1,29 +1,23 @@
 #include "PresetMenuTestSupport.h"
-#include "presets/ModernPresetMenu.h"
+#include "editor/presets/ModernPresetMenu.h"
 
 using namespace sorvane::test;
 
 namespace
 {
-/** A category menu off the desktop; nothing here needs a display. */
-struct MenuFixture
+/** A category menu off the desktop; nothing here needs a display. Rows of 38
+    pixels start below the 36-pixel header. */
+struct MenuFixture : ListFixture<ModernPresetMenu>
 {
-    FakeMouse mouse;
-    ModernPresetMenu menu;
     int closeRequests = 0;
-    std::vector<int> picks;
 
     MenuFixture (const std::vector<PresetCategoryItem>& list, int current = -1)
+        : ListFixture (36, 38, 100)
     {
-        menu.setMouseReader (mouse.reader());
         menu.onCloseRequested = [this] { ++closeRequests; };
         menu.setOnPresetSelected ([this] (int index) { picks.push_back (index); });
         menu.setCategories (list, current);
     }
-
-    int rowCentre (int row) const { return 36 + row * 38 + 19 - menu.getScrollOffset(); }
-    void hover (int row) { menu.mouseMove (mouseAt (menu, 100, rowCentre (row))); }
-    bool press (int keyCode, juce::ModifierKeys mods = {}) { return menu.keyPressed (juce::KeyPress (keyCode, mods, 0)); }
 
     void select (int row)
     {
@@ -76,55 +70,43 @@ TEST (PresetMenu, RowUnderPointExcludesHeaderAndSpaceBelow)
 
 TEST (PresetMenu, KeysFollowTheTable)
 {
-    enum Start { none, hovered, selected };
+    // The shared columns, Ctrl as the modifier, then the open category and the close requests.
     struct Case
     {
-        const char* name;
-        Start start;
-        int row;
-        int key;
-        bool ctrl;
-        bool handled;
-        int selectedAfter;
-        int hoveredAfter;
+        KeyCase shared;
         int expandedAfter;
         int closeRequests;
     };
 
     using K = juce::KeyPress;
+    constexpr auto none = ListStart::none, hovered = ListStart::hovered, selected = ListStart::selected;
     // Five categories; the fourth (row 3) is empty.
     const std::vector<Case> cases {
-        { "Up with nothing selects the first row", none, -1, K::upKey, false, true, 0, -1, -1, 0 },
-        { "Down with nothing does nothing", none, -1, K::downKey, false, true, -1, -1, -1, 0 },
-        { "Up from the hovered row", hovered, 2, K::upKey, false, true, 1, -1, -1, 0 },
-        { "Down from the hovered row", hovered, 2, K::downKey, false, true, 3, -1, -1, 0 },
-        { "Up stops at the first row", selected, 0, K::upKey, false, true, 0, -1, -1, 0 },
-        { "Down stops at the last row", selected, 4, K::downKey, false, true, 4, -1, -1, 0 },
-        { "Right opens the selected category", selected, 1, K::rightKey, false, true, 1, -1, 1, 0 },
-        { "Right opens the hovered category", hovered, 4, K::rightKey, false, true, -1, 4, 4, 0 },
-        { "Right on an empty category does nothing", selected, 3, K::rightKey, false, true, 3, -1, -1, 0 },
-        { "Right with nothing does nothing", none, -1, K::rightKey, false, true, -1, -1, -1, 0 },
-        { "Left does nothing", selected, 2, K::leftKey, false, true, 2, -1, -1, 0 },
-        { "Return is not ours", selected, 2, K::returnKey, false, false, 2, -1, -1, 0 },
-        { "Escape asks to close", selected, 2, K::escapeKey, false, true, 2, -1, -1, 1 },
-        { "Ctrl+Down is not ours", selected, 1, K::downKey, true, false, 1, -1, -1, 0 },
-        { "Ctrl+Escape is not ours", selected, 1, K::escapeKey, true, false, 1, -1, -1, 0 },
-        { "Other keys are not ours", none, -1, 'x', false, false, -1, -1, -1, 0 },
+        { { "Up with nothing selects the first row", none, -1, K::upKey, false, true, 0, -1 }, -1, 0 },
+        { { "Down with nothing does nothing", none, -1, K::downKey, false, true, -1, -1 }, -1, 0 },
+        { { "Up from the hovered row", hovered, 2, K::upKey, false, true, 1, -1 }, -1, 0 },
+        { { "Down from the hovered row", hovered, 2, K::downKey, false, true, 3, -1 }, -1, 0 },
+        { { "Up stops at the first row", selected, 0, K::upKey, false, true, 0, -1 }, -1, 0 },
+        { { "Down stops at the last row", selected, 4, K::downKey, false, true, 4, -1 }, -1, 0 },
+        { { "Right opens the selected category", selected, 1, K::rightKey, false, true, 1, -1 }, 1, 0 },
+        { { "Right opens the hovered category", hovered, 4, K::rightKey, false, true, -1, 4 }, 4, 0 },
+        { { "Right on an empty category does nothing", selected, 3, K::rightKey, false, true, 3, -1 }, -1, 0 },
+        { { "Right with nothing does nothing", none, -1, K::rightKey, false, true, -1, -1 }, -1, 0 },
+        { { "Left does nothing", selected, 2, K::leftKey, false, true, 2, -1 }, -1, 0 },
+        { { "Return is not ours", selected, 2, K::returnKey, false, false, 2, -1 }, -1, 0 },
+        { { "Escape asks to close", selected, 2, K::escapeKey, false, true, 2, -1 }, -1, 1 },
+        { { "Ctrl+Down is not ours", selected, 1, K::downKey, true, false, 1, -1 }, -1, 0 },
+        { { "Ctrl+Escape is not ours", selected, 1, K::escapeKey, true, false, 1, -1 }, -1, 0 },
+        { { "Other keys are not ours", none, -1, 'x', false, false, -1, -1 }, -1, 0 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (c.shared.name);
         MenuFixture f (makeCategories (5, [] (int n) { return n == 3 ? 0 : 2 + n; }));
 
-        if (c.start == hovered)
-            f.hover (c.row);
-        else if (c.start == selected)
-            f.select (c.row);
-
-        EXPECT_EQ (f.press (c.key, c.ctrl ? juce::ModifierKeys::ctrlModifier : 0), c.handled);
-        EXPECT_EQ (f.menu.getSelectedIndex(), c.selectedAfter);
-        EXPECT_EQ (f.menu.getHoveredIndex(), c.hoveredAfter);
+        pressCaseKey (f, c.shared, juce::ModifierKeys::ctrlModifier);
+        expectCaseRows (f.menu, c.shared);
         EXPECT_EQ (f.menu.getExpandedIndex(), c.expandedAfter);
         EXPECT_EQ (f.closeRequests, c.closeRequests);
     }
@@ -208,19 +190,12 @@ TEST (PresetMenu, UnknownCurrentPresetExpandsNothing)
 
 TEST (PresetMenu, WheelScrollsByFiftyPixelsAndStopsAtTheEnds)
 {
-    struct Step { float deltaY; int offset; };
     MenuFixture f (makeCategories (12)); // 456 pixels of rows in 314: offsets 0 to 142
-
-    for (const auto s : { Step { -1.0f, 50 }, Step { -1.0f, 100 }, Step { -1.0f, 142 }, Step { -1.0f, 142 },
-                          Step { 1.0f, 92 }, Step { 0.5f, 67 }, Step { 3.0f, 0 }, Step { 1.0f, 0 } })
-    {
-        f.menu.mouseWheelMove (mouseAt (f.menu, 50, 100), wheel (s.deltaY));
-        EXPECT_EQ (f.menu.getScrollOffset(), s.offset) << "deltaY " << s.deltaY;
-    }
+    expectWheelSteps (f.menu, { { -1.0f, 50 }, { -1.0f, 100 }, { -1.0f, 142 }, { -1.0f, 142 },
+                                { 1.0f, 92 }, { 0.5f, 67 }, { 3.0f, 0 }, { 1.0f, 0 } }, { 50, 100 });
 
     MenuFixture fits (makeCategories (8));
-    fits.menu.mouseWheelMove (mouseAt (fits.menu, 50, 100), wheel (-1.0f));
-    EXPECT_EQ (fits.menu.getScrollOffset(), 0);
+    expectWheelSteps (fits.menu, { { -1.0f, 0 } }, { 50, 100 });
 }
 
 TEST (PresetMenu, RefillingClearsScrollingAndRows)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "PresetTestHome.h"
+#include "presets/PresetTestHome.h"
 #include "editor/ModernDialog.h"
 #include "engine/ParameterTable.h"
 #include "helpers/ProcessorFixture.h"
 #include "presets/PresetBox.h"
-#include "presets/PresetBrowserArea.h"
+#include "editor/presets/PresetBrowserArea.h"
 
 #include <gtest/gtest.h>
 

@@ -1,29 +1,13 @@
 #include "ModernPresetSelectorWrapper.h"
 
-#include "PresetBox.h"
-#include "PresetScan.h"
+#include "../../presets/PresetBox.h"
+#include "../../presets/PresetScan.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr int refreshPollMs = 500;
-const juce::String factoryCategory { "Factory" };
-
-/** The category a browser row of this file carries: "Factory" for the preset
-    folder's own presets, the sub-folder's name for a sub-folder's, none deeper. */
-juce::String categoryOf (const juce::File& preset, const juce::File& presetFolder)
-{
-    const auto parent = preset.getParentDirectory();
-
-    if (parent == presetFolder)
-        return factoryCategory;
-
-    if (parent.getParentDirectory() == presetFolder)
-        return parent.getFileNameWithoutExtension();
-
-    return {};
-}
 
 bool findEntry (const std::vector<PresetCategoryItem>& categories, int index,
                 juce::String& category, juce::String& name)
@@ -143,7 +127,7 @@ juce::File ModernPresetSelectorWrapper::resolvePick (int index) const
 
     const auto isShownEntry = [&] (const juce::File& f)
     {
-        return f.getFileNameWithoutExtension() == name && categoryOf (f, presetManager->presetFolder) == category;
+        return f.getFileNameWithoutExtension() == name && sorvane::presetCategoryOf (f, presetManager->presetFolder) == category;
     };
 
     if (inList && isShownEntry (flatList[(size_t) index]))

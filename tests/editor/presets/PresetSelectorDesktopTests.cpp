@@ -1,5 +1,5 @@
 #include "PresetMenuTestSupport.h"
-#include "presets/ModernPresetSelector.h"
+#include "editor/presets/ModernPresetSelector.h"
 
 #include <functional>
 

@@ -1,36 +1,27 @@
 #include "PresetSubMenu.h"
 #include "PresetMenuLook.h"
 
-PresetSubMenu::PresetSubMenu()
+namespace
 {
-    setInterceptsMouseClicks (true, true);
-    setAlwaysOnTop (true);
+const presetmenu::WindowLook windowLook { 15, 0.5f, 6.0f, juce::Colour (0xFF4D4D4D), 24, 200, 0.025f, 0.8f };
+} // namespace
+
+PresetSubMenu::PresetSubMenu()
     // The focus comes only from the menu, never from a click.
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
-
+    : PresetScrollList ({ width, rowHeight, 0, margin, 0, maxHeight }, false)
+{
     font.setExtraKerningFactor (0.08f);
-
-    addAndMakeVisible (scrollBar);
-    presetmenu::setUpScrollBar (scrollBar, *this);
 }
 
 PresetSubMenu::~PresetSubMenu()
 {
     stopTimer();
-    scrollBar.removeListener (this);
 }
 
 void PresetSubMenu::setItems (const std::vector<MenuItem>& newItems)
 {
     items = newItems;
-    contentHeight = (int) items.size() * rowHeight + 2 * margin;
-    setBounds (getX(), getY(), width, juce::jmin (maxHeight, contentHeight));
-
-    scrollOffset = 0;
-    updateScrollBar();
-
-    hoveredIndex = selectedIndex = -1;
+    resetRows ((int) items.size());
     repaint();
 
     hoverTicks = 0;
@@ -49,8 +40,8 @@ void PresetSubMenu::settleAfterFilling()
     const auto mouse = mouseReader();
     if (getScreenBounds().contains (mouse.position))
     {
-        const auto yy = getLocalPoint (nullptr, mouse.position).y + scrollOffset;
-        const auto overRow = yy - margin >= 0 && yy < contentHeight - margin && isRow ((yy - margin) / rowHeight);
+        const auto yy = getLocalPoint (nullptr, mouse.position).y + getScrollOffset();
+        const auto overRow = yy - margin >= 0 && yy < getContentHeight() - margin && isRow ((yy - margin) / rowHeight);
 
         if (overRow)
             setHovered ((yy - margin) / rowHeight);
@@ -75,28 +66,6 @@ void PresetSubMenu::setHovered (int row)
     }
 }
 
-void PresetSubMenu::updateScrollBar()
-{
-    if (! presetmenu::fitScrollBar (scrollBar, getWidth(), 0, getHeight(), contentHeight, scrollOffset))
-        scrollOffset = 0;
-}
-
-void PresetSubMenu::resized()
-{
-    updateScrollBar();
-}
-
-int PresetSubMenu::getListWidth() const
-{
-    return presetmenu::listWidth (getWidth(), scrollBar.isVisible());
-}
-
-int PresetSubMenu::rowAt (int y) const
-{
-    const auto row = (y + scrollOffset - margin) / rowHeight;
-    return isRow (row) ? row : -1;
-}
-
 int PresetSubMenu::firstCurrentRow() const
 {
     for (size_t i = 0; i < items.size(); ++i)
@@ -106,39 +75,6 @@ int PresetSubMenu::firstCurrentRow() const
     return -1;
 }
 
-void PresetSubMenu::ensureRowVisible (int row)
-{
-    const auto top = row * rowHeight + margin - scrollOffset;
-    auto offset = scrollOffset;
-
-    if (top < 0)
-        offset = row * rowHeight + margin;
-    else if (top + rowHeight > getHeight())
-        offset += top + rowHeight - getHeight();
-
-    if (offset != scrollOffset)
-    {
-        scrollOffset = offset;
-        updateScrollBar();
-        repaint();
-    }
-}
-
-void PresetSubMenu::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
-{
-    if (bar == &scrollBar)
-    {
-        scrollOffset = juce::roundToInt (newRangeStart);
-        repaint();
-    }
-}
-
-void PresetSubMenu::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    if (presetmenu::scrollByWheel (scrollOffset, scrollBar, wheel.deltaY, contentHeight, getHeight()))
-        repaint();
-}
-
 void PresetSubMenu::timerCallback()
 {
     if (! hasKeyboardFocus (true))
@@ -146,7 +82,7 @@ void PresetSubMenu::timerCallback()
         const auto mouse = mouseReader();
         if (getScreenBounds().contains (mouse.position))
         {
-            hoverRow (rowAt (getLocalPoint (nullptr, mouse.position).y));
+            hoverRowUnderPointer (rowAt (getLocalPoint (nullptr, mouse.position).y));
         }
         else
         {
@@ -161,24 +97,13 @@ void PresetSubMenu::timerCallback()
 void PresetSubMenu::mouseMove (const juce::MouseEvent& e)
 {
     stopTimer(); // a real move ends the tracking of a resting mouse
-    hoverRow (rowAt (e.y));
+    hoverRowUnderPointer (rowAt (e.y));
 }
 
-void PresetSubMenu::hoverRow (int row)
+void PresetSubMenu::hoverRowUnderPointer (int row)
 {
     if (row >= 0 && row != hoveredIndex)
-    {
-        hoveredIndex = row;
-        selectedIndex = -1;
-        repaint();
-    }
-}
-
-void PresetSubMenu::mouseExit (const juce::MouseEvent&)
-{
-    hoveredIndex = -1;
-    if (selectedIndex < 0)
-        repaint();
+        hoverRow (row);
 }
 
 void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
@@ -197,23 +122,8 @@ void PresetSubMenu::postPick (int row)
     });
 }
 
-bool PresetSubMenu::keyPressed (const juce::KeyPress& key)
+bool PresetSubMenu::rowKeyPressed (int code)
 {
-    if (presetmenu::hasModifier (key))
-        return false;
-
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
-    {
-        if (presetmenu::moveSelection (selectedIndex, hoveredIndex, (int) items.size(), code == juce::KeyPress::upKey))
-        {
-            ensureRowVisible (selectedIndex);
-            repaint();
-        }
-        return true;
-    }
-
     if (code == juce::KeyPress::returnKey || code == juce::KeyPress::rightKey)
     {
         const auto row = getHighlightedIndex();
@@ -252,22 +162,11 @@ void PresetSubMenu::focusGained (FocusChangeType)
     repaint();
 }
 
-void PresetSubMenu::focusLost (FocusChangeType)
-{
-    repaint();
-}
-
 void PresetSubMenu::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto listW = getListWidth();
-    const auto bounds = juce::Rectangle<float> (w, h);
-
-    presetmenu::drawShadow (g, bounds, 15, 0.5f, 6.0f);
-    g.setColour (juce::Colour (0xFF4D4D4D));
-    g.fillRoundedRectangle (bounds, 6.0f);
-    presetmenu::drawGrain (g, 24, 200, (float) listW, h, 0.025f, 0.8f);
+    presetmenu::drawWindowBody (g, getLocalBounds().toFloat(), (float) listW, windowLook);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0x331A1A1A), (float) listW / 2.0f, 0.0f,
                                              juce::Colour (0x660F0F0F), (float) listW / 2.0f, h, false));
@@ -275,17 +174,7 @@ void PresetSubMenu::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x0DFFFFFF));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, (float) listW - 1.0f), juce::jmax (0.0f, h - 1.0f), 6.0f, 1.0f);
 
-    {
-        const juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (0, 0, listW, getHeight());
-
-        for (int i = 0; i < (int) items.size(); ++i)
-        {
-            const auto y = margin + i * rowHeight - scrollOffset;
-            if (y + rowHeight >= 0 && y <= getHeight())
-                paintRow (g, i, y, listW);
-        }
-    }
+    paintRows (g);
 
     if (getWidth() > 0)
     {
@@ -303,9 +192,7 @@ void PresetSubMenu::paintRow (juce::Graphics& g, int row, int y, int listW) cons
 
     if (highlighted)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF2D2D2D), 0.0f, (float) y,
-                                                 juce::Colour (0xFF262626), (float) listW, (float) y, false));
-        g.fillRect (0, y, listW, rowHeight);
+        presetmenu::fillHighlightedRow (g, y, listW, rowHeight, juce::Colour (0xFF262626));
         g.setColour (presetmenu::accent.withAlpha ((juce::uint8) 0x99));
         g.fillRect (0, y, juce::jmin (2, listW), rowHeight);
         x = 2;

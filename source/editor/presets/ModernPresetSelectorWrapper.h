@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModernPresetSelector.h"
-#include "PresetScan.h"
+#include "../../presets/PresetScan.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "PresetBrowserTestSupport.h"
 #include "editor/DialogTestSupport.h"
-#include "presets/PresetActionDialogs.h"
+#include "editor/presets/PresetActionDialogs.h"
 #include "presets/PresetNameCheck.h"
 
 #include <fcntl.h>
@@ -92,18 +92,6 @@ TEST (PresetActionDialogs, SaveAndDeleteAskWithTheirFixedTexts)
     expectSameConfig (sorvane::makeDeletePresetDialogConfig(),
                       { "Delete Preset", "Are you sure you want to delete \"this preset\"?", "DELETE", "CANCEL",
                         false, "", "", "", 2, true });
-}
-
-TEST (PresetNameCheck, LongestNameThatFitsAFileName)
-{
-    const juce::String ext (".rcp");
-    EXPECT_TRUE (sorvane::presetNameProblem (juce::String::repeatedString ("a", 251), ext).isEmpty());
-    EXPECT_FALSE (sorvane::presetNameProblem (juce::String::repeatedString ("a", 252), ext).isEmpty());
-
-    // Counted in UTF-8 bytes: each of these takes two.
-    const auto accented = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) 0xe9), 125);
-    EXPECT_TRUE (sorvane::presetNameProblem (accented + "a", ext).isEmpty());
-    EXPECT_FALSE (sorvane::presetNameProblem (accented + "aa", ext).isEmpty());
 }
 
 //==============================================================================

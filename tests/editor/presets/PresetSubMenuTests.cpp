@@ -1,5 +1,5 @@
 #include "PresetMenuTestSupport.h"
-#include "presets/PresetSubMenu.h"
+#include "editor/presets/PresetSubMenu.h"
 
 using namespace sorvane::test;
 
@@ -13,27 +13,22 @@ std::vector<PresetSubMenu::MenuItem> makeItems (int count, int currentRow = -1)
     return items;
 }
 
-/** A presets window off the desktop whose mouse the test controls. */
-struct SubMenuFixture
+/** A presets window off the desktop whose mouse the test controls. Rows of 32
+    pixels start below a 7-pixel margin. */
+struct SubMenuFixture : ListFixture<PresetSubMenu>
 {
-    FakeMouse mouse;
-    PresetSubMenu menu;
-    std::vector<int> picks;
     int backs = 0, closes = 0;
 
     explicit SubMenuFixture (int count, int currentRow = -1)
+        : ListFixture (7, 32, 50)
     {
-        menu.setMouseReader (mouse.reader());
         menu.onItemSelected = [this] (int index) { picks.push_back (index); };
         menu.onBack = [this] { ++backs; };
         menu.onClose = [this] { ++closes; };
         menu.setItems (makeItems (count, currentRow));
     }
 
-    int rowCentre (int row) const { return 7 + row * 32 + 16 - menu.getScrollOffset(); }
-    void hover (int row) { menu.mouseMove (mouseAt (menu, 50, rowCentre (row))); }
     void select (int row) { hover (row); menu.focusGained (juce::Component::focusChangedDirectly); }
-    bool press (int keyCode, juce::ModifierKeys mods = {}) { return menu.keyPressed (juce::KeyPress (keyCode, mods, 0)); }
 };
 } // namespace
 
@@ -88,59 +83,47 @@ TEST (PresetSubMenu, RowUnderPointCountsTheTopMarginAsTheFirstRow)
 
 TEST (PresetSubMenu, KeysFollowTheTable)
 {
-    enum Start { none, hovered, selected };
+    // The shared columns, Shift as the modifier, then the picks, backs and closes.
     struct Case
     {
-        const char* name;
-        Start start;
-        int row;
-        int key;
-        bool shift;
-        bool handled;
-        int selectedAfter;
-        int hoveredAfter;
+        KeyCase shared;
         std::vector<int> picks;
         int backs, closes;
     };
 
     using K = juce::KeyPress;
+    constexpr auto none = ListStart::none, hovered = ListStart::hovered, selected = ListStart::selected;
     // Five presets, the third (row 2) is the current one.
     const std::vector<Case> cases {
-        { "Up with nothing selects the first row", none, -1, K::upKey, false, true, 0, -1, {}, 0, 0 },
-        { "Down with nothing does nothing", none, -1, K::downKey, false, true, -1, -1, {}, 0, 0 },
-        { "Up from the hovered row", hovered, 3, K::upKey, false, true, 2, -1, {}, 0, 0 },
-        { "Down from the hovered row", hovered, 3, K::downKey, false, true, 4, -1, {}, 0, 0 },
-        { "Up stops at the first row", selected, 0, K::upKey, false, true, 0, -1, {}, 0, 0 },
-        { "Down stops at the last row", selected, 4, K::downKey, false, true, 4, -1, {}, 0, 0 },
-        { "Down moves the selection", selected, 1, K::downKey, false, true, 2, -1, {}, 0, 0 },
-        { "Return with nothing picks nothing", none, -1, K::returnKey, false, true, -1, -1, {}, 0, 0 },
-        { "Return picks the hovered row", hovered, 1, K::returnKey, false, true, -1, 1, { 101 }, 0, 0 },
-        { "Return picks the current row again", selected, 2, K::returnKey, false, true, 2, -1, { 102 }, 0, 0 },
-        { "Right picks the selected row", selected, 4, K::rightKey, false, true, 4, -1, { 104 }, 0, 0 },
-        { "Right on the current row does nothing", selected, 2, K::rightKey, false, true, 2, -1, {}, 0, 0 },
-        { "Left goes back", selected, 1, K::leftKey, false, true, 1, -1, {}, 1, 0 },
-        { "Escape closes", none, -1, K::escapeKey, false, true, -1, -1, {}, 0, 1 },
-        { "Shift+Down is not ours", selected, 1, K::downKey, true, false, 1, -1, {}, 0, 0 },
-        { "Shift+Return is not ours", selected, 1, K::returnKey, true, false, 1, -1, {}, 0, 0 },
-        { "Other keys are not ours", selected, 1, 'a', false, false, 1, -1, {}, 0, 0 },
+        { { "Up with nothing selects the first row", none, -1, K::upKey, false, true, 0, -1 }, {}, 0, 0 },
+        { { "Down with nothing does nothing", none, -1, K::downKey, false, true, -1, -1 }, {}, 0, 0 },
+        { { "Up from the hovered row", hovered, 3, K::upKey, false, true, 2, -1 }, {}, 0, 0 },
+        { { "Down from the hovered row", hovered, 3, K::downKey, false, true, 4, -1 }, {}, 0, 0 },
+        { { "Up stops at the first row", selected, 0, K::upKey, false, true, 0, -1 }, {}, 0, 0 },
+        { { "Down stops at the last row", selected, 4, K::downKey, false, true, 4, -1 }, {}, 0, 0 },
+        { { "Down moves the selection", selected, 1, K::downKey, false, true, 2, -1 }, {}, 0, 0 },
+        { { "Return with nothing picks nothing", none, -1, K::returnKey, false, true, -1, -1 }, {}, 0, 0 },
+        { { "Return picks the hovered row", hovered, 1, K::returnKey, false, true, -1, 1 }, { 101 }, 0, 0 },
+        { { "Return picks the current row again", selected, 2, K::returnKey, false, true, 2, -1 }, { 102 }, 0, 0 },
+        { { "Right picks the selected row", selected, 4, K::rightKey, false, true, 4, -1 }, { 104 }, 0, 0 },
+        { { "Right on the current row does nothing", selected, 2, K::rightKey, false, true, 2, -1 }, {}, 0, 0 },
+        { { "Left goes back", selected, 1, K::leftKey, false, true, 1, -1 }, {}, 1, 0 },
+        { { "Escape closes", none, -1, K::escapeKey, false, true, -1, -1 }, {}, 0, 1 },
+        { { "Shift+Down is not ours", selected, 1, K::downKey, true, false, 1, -1 }, {}, 0, 0 },
+        { { "Shift+Return is not ours", selected, 1, K::returnKey, true, false, 1, -1 }, {}, 0, 0 },
+        { { "Other keys are not ours", selected, 1, 'a', false, false, 1, -1 }, {}, 0, 0 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (c.shared.name);
         SubMenuFixture f (5, 2);
 
-        if (c.start == hovered)
-            f.hover (c.row);
-        else if (c.start == selected)
-            f.select (c.row);
-
-        EXPECT_EQ (f.press (c.key, c.shift ? juce::ModifierKeys::shiftModifier : 0), c.handled);
+        pressCaseKey (f, c.shared, juce::ModifierKeys::shiftModifier);
         EXPECT_TRUE (f.picks.empty()) << "picks are posted, never made inside the key press";
 
         ASSERT_TRUE (runPostedSteps());
-        EXPECT_EQ (f.menu.getSelectedIndex(), c.selectedAfter);
-        EXPECT_EQ (f.menu.getHoveredIndex(), c.hoveredAfter);
+        expectCaseRows (f.menu, c.shared);
         EXPECT_EQ (f.picks, c.picks);
         EXPECT_EQ (f.backs, c.backs);
         EXPECT_EQ (f.closes, c.closes);
@@ -170,23 +153,16 @@ TEST (PresetSubMenu, TwelfthCurrentEntryIsScrolledIntoViewAndSelected)
 
 TEST (PresetSubMenu, WheelScrollsByFiftyPixelsAndStopsAtTheEnds)
 {
-    struct Step { float deltaY; int offset; };
     SubMenuFixture f (20); // 654 pixels of content in 300: offsets 0 to 354
-
-    for (const auto s : { Step { -1.0f, 50 }, Step { -0.3f, 65 }, Step { -6.0f, 354 }, Step { -1.0f, 354 },
-                          Step { 1.0f, 304 }, Step { 10.0f, 0 }, Step { 1.0f, 0 } })
-    {
-        f.menu.mouseWheelMove (mouseAt (f.menu, 50, 50), wheel (s.deltaY));
-        EXPECT_EQ (f.menu.getScrollOffset(), s.offset) << "deltaY " << s.deltaY;
-    }
+    expectWheelSteps (f.menu, { { -1.0f, 50 }, { -0.3f, 65 }, { -6.0f, 354 }, { -1.0f, 354 },
+                                { 1.0f, 304 }, { 10.0f, 0 }, { 1.0f, 0 } }, { 50, 50 });
 
     f.menu.mouseWheelMove (mouseAt (f.menu, 50, 50), wheel (-2.0f));
     ASSERT_TRUE (runPostedSteps()); // the scroll bar's own notification agrees
     EXPECT_EQ (f.menu.getScrollOffset(), 100);
 
     SubMenuFixture fits (8);
-    fits.menu.mouseWheelMove (mouseAt (fits.menu, 50, 50), wheel (-1.0f));
-    EXPECT_EQ (fits.menu.getScrollOffset(), 0);
+    expectWheelSteps (fits.menu, { { -1.0f, 0 } }, { 50, 50 });
 }
 
 TEST (PresetSubMenu, RestingMouseIsFollowedUntilTheFirstRealMove)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ModernPresetSelectorWrapper.h"
-#include "../editor/EditorLayout.h"
-#include "../editor/VectorButtons.h"
+#include "../EditorLayout.h"
+#include "../VectorButtons.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "PresetTestHome.h"
+#include "presets/PresetTestHome.h"
 #include "editor/DialogTestSupport.h"
 #include "editor/EditorFixture.h"
-#include "presets/ModernPresetSelectorWrapper.h"
+#include "editor/presets/ModernPresetSelectorWrapper.h"
 #include "presets/PresetBox.h"
-#include "presets/PresetBrowserArea.h"
+#include "editor/presets/PresetBrowserArea.h"
 
 // The editor with its preset area and the menu open, written as a
 // picture for people to look at (run under xvfb-run).

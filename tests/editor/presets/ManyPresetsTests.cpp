@@ -1,5 +1,5 @@
-#include "presets/PresetBrowserTestSupport.h"
-#include "presets/PresetMenuTestSupport.h"
+#include "PresetBrowserTestSupport.h"
+#include "PresetMenuTestSupport.h"
 
 #include "editor/DialogTestSupport.h"
 #include "helpers/TimingLimits.h"

@@ -1,10 +1,10 @@
 #include "PresetBrowserArea.h"
 
 #include "PresetActionDialogs.h"
-#include "PresetBox.h"
-#include "PresetFileIO.h"
 #include "PresetMenuLook.h"
-#include "PresetNameCheck.h"
+#include "../../presets/PresetBox.h"
+#include "../../presets/PresetFileIO.h"
+#include "../../presets/PresetNameCheck.h"
 
 namespace
 {

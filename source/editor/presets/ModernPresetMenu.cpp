@@ -3,19 +3,17 @@
 
 #include <algorithm>
 
-ModernPresetMenu::ModernPresetMenu()
+namespace
 {
-    setInterceptsMouseClicks (true, true);
-    setAlwaysOnTop (true);
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (true);
+const presetmenu::WindowLook windowLook { 20, 1.0f, 8.0f, juce::Colour (0xFF1F1F1F), 42, 300, 0.09f, 1.0f };
+} // namespace
 
+ModernPresetMenu::ModernPresetMenu()
+    : PresetScrollList ({ width, rowHeight, headerHeight, 0, 2 * margin, maxHeight }, true)
+{
     subMenu = std::make_unique<PresetSubMenu>();
     subMenu->onBack = [this] { goBackFromSubMenu(); };
     subMenu->onClose = [this] { presetmenu::callDetached (onCloseRequested); };
-
-    addAndMakeVisible (scrollBar);
-    presetmenu::setUpScrollBar (scrollBar, *this);
 }
 
 ModernPresetMenu::~ModernPresetMenu()
@@ -24,7 +22,6 @@ ModernPresetMenu::~ModernPresetMenu()
         presetmenu::takeOffDesktop (*subMenu);
 
     expandedIndex = -1;
-    scrollBar.removeListener (this);
 }
 
 void ModernPresetMenu::setMouseReader (DesktopMouseReader reader)
@@ -36,15 +33,9 @@ void ModernPresetMenu::setCategories (const std::vector<CategoryItem>& list, int
 {
     categories = list;
     currentPresetIndex = current;
+    expandedIndex = -1;
 
-    const auto n = (int) categories.size();
-    setBounds (getX(), getY(), width, juce::jmin (maxHeight, 2 * margin + headerHeight + n * rowHeight));
-
-    contentHeight = n * rowHeight;
-    hoveredIndex = selectedIndex = expandedIndex = -1;
-    scrollOffset = 0;
-
-    updateScrollBar();
+    resetRows ((int) categories.size());
     repaint();
 }
 
@@ -147,71 +138,12 @@ void ModernPresetMenu::positionSubMenu (int row)
     if (subMenu == nullptr || ! isRow (row))
         return;
 
-    const auto rowArea = localAreaToGlobal (juce::Rectangle<int> (0, headerHeight + row * rowHeight - scrollOffset,
+    const auto rowArea = localAreaToGlobal (juce::Rectangle<int> (0, headerHeight + row * rowHeight - getScrollOffset(),
                                                                   getWidth(), rowHeight));
     presetmenu::showOnDesktop (*subMenu,
                                { rowArea.getRight() + 5, rowArea.getY() - margin, subMenu->getWidth(), subMenu->getHeight() },
                                false);
     repaint();
-}
-
-void ModernPresetMenu::updateScrollBar()
-{
-    if (! presetmenu::fitScrollBar (scrollBar, getWidth(), headerHeight, getVisibleListHeight(), contentHeight, scrollOffset))
-        scrollOffset = 0;
-}
-
-void ModernPresetMenu::resized()
-{
-    updateScrollBar();
-}
-
-int ModernPresetMenu::getListWidth() const
-{
-    return presetmenu::listWidth (getWidth(), scrollBar.isVisible());
-}
-
-int ModernPresetMenu::rowAt (int y) const
-{
-    if (y < headerHeight)
-        return -1;
-
-    const auto row = (y - headerHeight + scrollOffset) / rowHeight;
-    return isRow (row) ? row : -1;
-}
-
-void ModernPresetMenu::ensureRowVisible (int row)
-{
-    const auto visible = getVisibleListHeight();
-    const auto top = row * rowHeight - scrollOffset;
-    auto offset = scrollOffset;
-
-    if (top < 0)
-        offset = row * rowHeight;
-    else if (top + rowHeight > visible)
-        offset = (row + 1) * rowHeight - visible;
-
-    if (offset != scrollOffset)
-    {
-        scrollOffset = offset;
-        scrollBar.setCurrentRangeStart (offset);
-        repaint();
-    }
-}
-
-void ModernPresetMenu::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
-{
-    if (bar == &scrollBar)
-    {
-        scrollOffset = juce::roundToInt (newRangeStart);
-        repaint();
-    }
-}
-
-void ModernPresetMenu::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    if (presetmenu::scrollByWheel (scrollOffset, scrollBar, wheel.deltaY, contentHeight, getVisibleListHeight()))
-        repaint();
 }
 
 void ModernPresetMenu::mouseMove (const juce::MouseEvent& e)
@@ -222,31 +154,14 @@ void ModernPresetMenu::mouseMove (const juce::MouseEvent& e)
         return;
     }
 
-    const auto row = rowAt (e.y);
-    if (row != hoveredIndex)
-    {
-        hoveredIndex = row;
-        selectedIndex = -1;
-        repaint();
-    }
+    if (const auto row = rowAt (e.y); row != hoveredIndex)
+        hoverRow (row);
 }
 
 void ModernPresetMenu::mouseEnter (const juce::MouseEvent& e)
 {
-    const auto row = rowAt (e.y);
-    if (row >= 0)
-    {
-        hoveredIndex = row;
-        selectedIndex = -1;
-        repaint();
-    }
-}
-
-void ModernPresetMenu::mouseExit (const juce::MouseEvent&)
-{
-    hoveredIndex = -1;
-    if (selectedIndex < 0)
-        repaint();
+    if (const auto row = rowAt (e.y); row >= 0)
+        hoverRow (row);
 }
 
 void ModernPresetMenu::mouseDown (const juce::MouseEvent& e)
@@ -258,23 +173,8 @@ void ModernPresetMenu::mouseDown (const juce::MouseEvent& e)
         showSubMenu (row);
 }
 
-bool ModernPresetMenu::keyPressed (const juce::KeyPress& key)
+bool ModernPresetMenu::rowKeyPressed (int code)
 {
-    if (presetmenu::hasModifier (key))
-        return false;
-
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
-    {
-        if (presetmenu::moveSelection (selectedIndex, hoveredIndex, (int) categories.size(), code == juce::KeyPress::upKey))
-        {
-            ensureRowVisible (selectedIndex);
-            repaint();
-        }
-        return true;
-    }
-
     if (code == juce::KeyPress::leftKey)
         return true;
 
@@ -309,11 +209,6 @@ void ModernPresetMenu::focusGained (FocusChangeType)
     repaint();
 }
 
-void ModernPresetMenu::focusLost (FocusChangeType)
-{
-    repaint();
-}
-
 void ModernPresetMenu::goBackFromSubMenu()
 {
     const auto expanded = expandedIndex;
@@ -332,27 +227,10 @@ void ModernPresetMenu::goBackFromSubMenu()
 
 void ModernPresetMenu::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto listW = getListWidth();
-    const auto bounds = juce::Rectangle<float> (w, h);
-
-    presetmenu::drawShadow (g, bounds, 20, 1.0f, 8.0f);
-    g.setColour (juce::Colour (0xFF1F1F1F));
-    g.fillRoundedRectangle (bounds, 8.0f);
-    presetmenu::drawGrain (g, 42, 300, (float) listW, h, 0.09f, 1.0f);
+    presetmenu::drawWindowBody (g, getLocalBounds().toFloat(), (float) getListWidth(), windowLook);
 
     paintHeader (g);
-
-    const juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (0, headerHeight, listW, juce::jmax (0, getHeight() - headerHeight));
-
-    for (int i = 0; i < (int) categories.size(); ++i)
-    {
-        const auto y = headerHeight + i * rowHeight - scrollOffset;
-        if (y + rowHeight >= 0 && y <= getHeight())
-            paintRow (g, i, y, listW);
-    }
+    paintRows (g);
 }
 
 void ModernPresetMenu::paintHeader (juce::Graphics& g) const
@@ -389,9 +267,7 @@ void ModernPresetMenu::paintRow (juce::Graphics& g, int row, int y, int listW) c
 
     if (active)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF2D2D2D), 0.0f, (float) y,
-                                                 juce::Colour (0xFF252525), (float) listW, (float) y, false));
-        g.fillRect (0, y, listW, rowHeight);
+        presetmenu::fillHighlightedRow (g, y, listW, rowHeight, juce::Colour (0xFF252525));
 
         if (expanded)
         {

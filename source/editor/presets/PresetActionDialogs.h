@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../editor/ModernDialog.h"
+#include "../ModernDialog.h"
 
 /** What the preset buttons ask and tell through the styled dialog. */
 namespace sorvane

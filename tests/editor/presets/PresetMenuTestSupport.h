@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/DialogTestSupport.h"
-#include "presets/DesktopMouse.h"
+#include "editor/presets/DesktopMouse.h"
 #include "presets/PresetCategory.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +78,84 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     juce::MouseWheelDetails d {};
     d.deltaY = deltaY;
     return d;
+}
+
+/** A list window (ModernPresetMenu or PresetSubMenu) off the desktop, under a
+    mouse the test controls, collecting the flat indices picked in it. */
+template <typename List>
+struct ListFixture
+{
+    /** firstRowTop: the window position of the first row's top edge, unscrolled;
+        pointerX: where across the window the test's pointer moves. */
+    ListFixture (int firstRowTop, int rowPixels, int pointerX)
+        : firstRow (firstRowTop), rowHeight (rowPixels), x (pointerX)
+    {
+        menu.setMouseReader (mouse.reader());
+    }
+
+    int rowCentre (int row) const { return firstRow + row * rowHeight + rowHeight / 2 - menu.getScrollOffset(); }
+    void hover (int row) { menu.mouseMove (mouseAt (menu, x, rowCentre (row))); }
+    bool press (int keyCode, juce::ModifierKeys mods = {}) { return menu.keyPressed (juce::KeyPress (keyCode, mods, 0)); }
+
+    const int firstRow, rowHeight, x;
+    FakeMouse mouse;
+    List menu;
+    std::vector<int> picks;
+};
+
+/** The state a key-table case leaves a list in before its key. */
+enum class ListStart { none, hovered, selected };
+
+/** The columns every key table of a list has. */
+struct KeyCase
+{
+    const char* name;
+    ListStart start;
+    int row;
+    int key;
+    bool withModifier;
+    bool handled;
+    int selectedAfter;
+    int hoveredAfter;
+};
+
+/** Brings the fixture's list to the case's start (the fixture knows how it selects
+    a row), presses the key, with `modifier` where the case says so, and checks
+    whether the list took it. */
+template <typename Fixture>
+void pressCaseKey (Fixture& f, const KeyCase& c, juce::ModifierKeys modifier)
+{
+    if (c.start == ListStart::hovered)
+        f.hover (c.row);
+    else if (c.start == ListStart::selected)
+        f.select (c.row);
+
+    EXPECT_EQ (f.press (c.key, c.withModifier ? modifier : juce::ModifierKeys()), c.handled);
+}
+
+/** The rows a key-table case leaves selected and hovered. */
+template <typename List>
+void expectCaseRows (const List& list, const KeyCase& c)
+{
+    EXPECT_EQ (list.getSelectedIndex(), c.selectedAfter);
+    EXPECT_EQ (list.getHoveredIndex(), c.hoveredAfter);
+}
+
+/** One turn of the wheel and the scroll offset it must leave. */
+struct WheelStep
+{
+    float deltaY;
+    int offset;
+};
+
+template <typename List>
+void expectWheelSteps (List& list, std::initializer_list<WheelStep> steps, juce::Point<int> at)
+{
+    for (const auto s : steps)
+    {
+        list.mouseWheelMove (mouseAt (list, at.x, at.y), wheel (s.deltaY));
+        EXPECT_EQ (list.getScrollOffset(), s.offset) << "deltaY " << s.deltaY;
+    }
 }
 
 /** Runs the message loop until `done` holds, within a bound generous enough that a
