@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests in two trees:
+# Installs what is missing, checks the formatting, then builds and tests in
+# two trees:
 #  - build-asan: everything (the plug-in formats, the test programs with the
-#    real-host tests, the benchmarks) in Debug with AddressSanitizer and
+#    real-host tests, the benchmarks, the artwork and training tools, which
+#    are compiled but not run) in Debug with AddressSanitizer and
 #    UndefinedBehaviorSanitizer; the whole ctest suite runs there under a
 #    virtual X server, and any report fails it;
 #  - build-tsan: with ThreadSanitizer, only the suites whose names end in
@@ -11,6 +13,9 @@ SORVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$SORVANE_ROOT/scripts/common.sh"
 
 sorvane_install_packages
+
+echo "== Formatting"
+bash "$SORVANE_ROOT/scripts/check-format.sh"
 
 jobs=$(sorvane_jobs)
 xvfb() { xvfb-run -a -s '-noreset -screen 0 1920x1080x24' "$@"; }
@@ -33,7 +38,7 @@ configure_sanitized() {
 }
 
 asan="$SORVANE_ROOT/build-asan"
-configure_sanitized "$asan" address,undefined
+configure_sanitized "$asan" address,undefined -DSORVANE_BUILD_TOOLS=ON -DSORVANE_BUILD_TRAINING=ON
 cmake --build "$asan" -j "$jobs"
 
 tsan="$SORVANE_ROOT/build-tsan"

@@ -19,6 +19,7 @@ struct ImageSpec
     constexpr int frameHeight() const noexcept { return height / frames; }
 };
 
+// clang-format off
 inline constexpr ImageSpec backgroundImage            { "backgroundImage", 1250, 1102, 1 };
 inline constexpr ImageSpec bigKnobStrip               { "bigKnobStrip", 194, 12840, 60 };
 inline constexpr ImageSpec eqGainKnobStrip            { "eqGainKnobStrip", 105, 6180, 60 };
@@ -38,6 +39,7 @@ inline constexpr ImageSpec compressorSwitchImage      { "compressorSwitchImage",
 inline constexpr ImageSpec smallSwitchImage           { "smallSwitchImage", 100, 174, 2 };
 inline constexpr ImageSpec powerSwitchImage           { "powerSwitchImage", 139, 278, 2 };
 inline constexpr ImageSpec prePostSwitchImage         { "prePostSwitchImage", 100, 46, 2 };
+// clang-format on
 
 inline constexpr std::array<ImageSpec, 19> allImages {
     backgroundImage, bigKnobStrip, eqGainKnobStrip, widthKnobStrip, frequencyKnobStrip,

@@ -66,6 +66,7 @@ struct KnobSpec
 };
 
 /** The knobs in the order they are made, which is also their stacking order. */
+// clang-format off
 inline constexpr std::array<KnobSpec, kNumKnobParameters> kKnobs { {
     { Param::driveKnob,     KnobKind::plain,    "driveKnob",     KnobLook::A,  { 237, 215, 194, 214 },  "Input / Compress" },
     { Param::outPKnob,      KnobKind::plain,    "outpKnob",      KnobLook::A,  { 824, 215, 194, 214 },  "Output" },
@@ -89,6 +90,7 @@ inline constexpr std::array<KnobSpec, kNumKnobParameters> kKnobs { {
     { Param::lpKnob,        KnobKind::popup,    " Hz",           KnobLook::D,  { 82, 888, 127, 122 },   "Low Pass Filter Freq" },
     { Param::hpKnob,        KnobKind::popup,    " Hz",           KnobLook::D,  { 82, 718, 127, 122 },   "High Pass Filter Freq" },
 } };
+// clang-format on
 
 struct ToggleSpec
 {
@@ -99,6 +101,7 @@ struct ToggleSpec
 };
 
 /** The toggles in the order they are set up, which is also their stacking order. */
+// clang-format off
 inline constexpr std::array<ToggleSpec, kNumSwitchParameters> kToggles { {
     { Param::ATKButton,     &artwork::wideSwitchImage,      { 258, 502, 156, 93 }, "Attack : Fast | Slow" },
     { Param::TYPEButton,    &artwork::wideSwitchImage,      { 843, 502, 156, 93 }, "RATIO: Comp | Limit Switch" },
@@ -128,6 +131,7 @@ inline constexpr std::array<Param, kNumKnobParameters> kSliderAttachmentOrder { 
     Param::expLKnob, Param::expHKnob, Param::outPKnob, Param::driveTypeKnob, Param::intrimKnob,
     Param::outtrimKnob, Param::drymixKnob, Param::lpKnob, Param::hpKnob,
 } };
+// clang-format on
 
 namespace detail
 {

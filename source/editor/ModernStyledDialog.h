@@ -22,6 +22,7 @@ public:
 
     void setupButtonLookAndFeel (juce::TextButton& button, bool isPrimary);
 
+    // clang-format off
     bool isConfirmed() const noexcept               { return confirmed; }
     const juce::String& getResultText() const noexcept { return resultText; }
 
@@ -33,6 +34,7 @@ public:
     juce::TextButton& getSecondaryButton() noexcept  { return secondaryButton; }
     juce::TextButton& getCloseButton() noexcept      { return closeButton; }
     DialogIconComponent* getIcon() const noexcept    { return icon.get(); }
+    // clang-format on
 
     /** The look of the two dialog buttons. */
     class ModernButtonLookAndFeel : public juce::LookAndFeel_V4

@@ -55,6 +55,7 @@ TEST (FilmStripLook, FrameForEachLookAndValue)
                Kn = factory<CustomLookAndFeelKn>(), BI = factory<CustomLookAndFeelBI>();
 
     // minimum, one step above, centre, maximum, and an empty range (max = min, value NaN marks it)
+    // clang-format off
     const KnobCase cases[] = {
         { "A", A, 60, 0.1496, 1.0, 0.0001, 0.1496, 0 },   { "A", A, 60, 0.1496, 1.0, 0.0001, 0.1497, 1 },
         { "A", A, 60, 0.0, 2.0, 0.0001, 1.0, 30 },        { "A", A, 60, 0.0, 2.0, 0.0001, 2.0, 59 },
@@ -83,6 +84,7 @@ TEST (FilmStripLook, FrameForEachLookAndValue)
         { "BI", BI, 130, -12.0, 12.0, 0.1, 0.1, 65 },     { "BI", BI, 130, -12.0, 12.0, 0.1, 12.0, 128 },
         { "BI", BI, 130, 0.0, 0.0, 0.0, kNaN, 0 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -156,6 +158,7 @@ TEST (FilmStripLook, FrameRowsFollowTheStripHeight)
 TEST (FilmStripLook, OnlyTheSmallRingsWashUnderThePointer)
 {
     const auto strip = makeNumberedStrip (130);
+    // clang-format off
     struct Case { std::unique_ptr<FilmStripLookAndFeel> look; bool washes; };
     Case cases[] = {
         { std::make_unique<CustomLookAndFeelA> (strip), false },  { std::make_unique<CustomLookAndFeelB> (strip), false },
@@ -163,6 +166,7 @@ TEST (FilmStripLook, OnlyTheSmallRingsWashUnderThePointer)
         { std::make_unique<CustomLookAndFeelE> (strip), false },  { std::make_unique<CustomLookAndFeelF> (strip), false },
         { std::make_unique<CustomLookAndFeelKn> (strip), true },  { std::make_unique<CustomLookAndFeelBI> (strip), true },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (c.look->getRule().hoverWash, c.washes);
 
