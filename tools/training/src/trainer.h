@@ -1,6 +1,8 @@
 #pragma once
 
 #include "checkpoint.h"
+#include "loss.h"
+#include "recipe.h"
 
 #include <functional>
 #include <string>
@@ -9,6 +11,8 @@ namespace sorvane::training
 {
 struct TrainingConfig
 {
+    int recipe = currentRecipe;
+    LossConfig loss;
     int streams = 16;
     double epochSeconds = 6.0;
     int segmentAt44k = 2048;  // truncated-BPTT length, scaled with the rate

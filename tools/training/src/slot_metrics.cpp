@@ -1,0 +1,370 @@
+#include "slot_metrics.h"
+
+#include "reference_compressor.h"
+#include "signal_generator.h"
+#include "slot_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace sorvane::training
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+constexpr double staticFrequency = 1000.0;
+constexpr double staticSeconds = 2.0, staticTailSeconds = 0.25; // whole periods of 1 kHz at every rate
+constexpr double belowKneeDb = -30.0;
+constexpr double quietProgrammeDb = -30.0;
+constexpr double stepDb = 40.0;
+constexpr double jumpDropsDb[] = { 12.0, 24.0 }; // and the 40 dB step of the timing probe
+constexpr double jumpSeconds = 0.030;
+constexpr double aliasFrequency = 15000.0;
+constexpr int heldOutStreams = 8;
+constexpr double heldOutSeconds = 5.0;
+constexpr std::uint64_t heldOutSeedBase = 0x5EED0000DEAD0000ull;
+
+double driveDb (int d)
+{
+    return 20.0 * std::log10 (evaluationDrives[static_cast<size_t> (d)]);
+}
+
+Signal sine (double fs, double frequency, std::initializer_list<std::pair<double, double>> segments)
+{
+    Signal s;
+    for (const auto& [seconds, levelDb] : segments)
+    {
+        const double a = amplitudeOf (levelDb);
+        const size_t n = static_cast<size_t> (std::lround (seconds * fs));
+        for (size_t k = 0; k < n; ++k)
+            s.push_back (static_cast<float> (a * std::sin (twoPi * frequency * static_cast<double> (s.size()) / fs)));
+    }
+    return s;
+}
+
+// The timing probe's tone: exactly `period` samples per cycle, so a window of
+// one period measures a steady sine without ripple.
+int probePeriod (double fs)
+{
+    return static_cast<int> (std::lround (fs / 3000.0));
+}
+
+// The spans the area time constants integrate over: long enough for the
+// reference to settle within 1%, short enough that a slow creep of a model's
+// gain long after the step does not swamp the area. The final value is the
+// mean of the span's last fifth (attack) or tenth (release).
+double attackSpanSeconds (int slot)
+{
+    using D = CompressorDesign;
+    return std::max (0.030, 10.0 * (settingForSlot (slot).fastAttack ? D::fastAttackSeconds : D::slowAttackSeconds));
+}
+
+double releaseSpanSeconds (int slot)
+{
+    using D = CompressorDesign;
+    const int recovery = settingForSlot (slot).recovery;
+    return 5.0 * (recovery == 4 ? D::autoSlowReleaseSeconds : D::releaseSeconds[recovery]);
+}
+
+constexpr double settleBeforeStepSeconds = 0.5, heldSeconds = 1.0;
+
+std::vector<double> staticLevels()
+{
+    std::vector<double> l;
+    for (double v = lowestLevelDb; v <= highestProgrammeDb + 1e-9; v += 3.0)
+        l.push_back (v);
+    return l;
+}
+
+double staticGain (const Signal& in, const Signal& out, double fs)
+{
+    return gainDb (in, out, static_cast<int> (in.size()) - static_cast<int> (std::lround (staticTailSeconds * fs)), static_cast<int> (in.size()));
+}
+
+double thd (const Signal& out, double fs)
+{
+    const int n = static_cast<int> (out.size());
+    return thdPlusNoiseDb (out, n - static_cast<int> (std::lround (staticTailSeconds * fs)), n, staticFrequency, fs);
+}
+
+int aliasLength (double fs)
+{
+    int n = 1;
+    while (n < 0.3 * fs)
+        n <<= 1;
+    return n;
+}
+
+double timeError (double model, double reference)
+{
+    return std::abs (std::log (std::max (model, 1e-6) / std::max (reference, 1e-6)));
+}
+
+double worse (double a, double b)
+{
+    if (std::isnan (a))
+        return b;
+    if (std::isnan (b))
+        return a;
+    return std::max (a, b);
+}
+} // namespace
+
+std::vector<Context> contextsOf (int slot)
+{
+    switch (settingForSlot (slot).family)
+    {
+        case RateFamily::rate44k: return { { 44100.0, false } };
+        case RateFamily::rate48k: return { { 48000.0, false } };
+        case RateFamily::highRate: return { { 88200.0, false }, { 96000.0, false }, { 44100.0, true }, { 48000.0, true } };
+    }
+    return {};
+}
+
+std::string describeContext (const Context& c)
+{
+    char s[64];
+    std::snprintf (s, sizeof (s), "%g kHz%s", c.hostRate / 1000.0, c.ultra ? " Ultra" : "");
+    return s;
+}
+
+Metrics measure (int slot, const Context& context, const Runner& model, const Runner& reference)
+{
+    const double fs = context.hostRate;
+    std::vector<Signal> probes;
+
+    // Steady 1 kHz sines: the static grid, then per drive -30 and 0 dBFS programme.
+    const std::vector<double> levels = staticLevels();
+    for (double l : levels)
+        probes.push_back (sine (fs, staticFrequency, { { staticSeconds, l } }));
+    const size_t thdFirst = probes.size();
+    for (int d = 0; d < numDrives; ++d)
+        for (double programme : { quietProgrammeDb, 0.0 })
+            probes.push_back (sine (fs, staticFrequency, { { staticSeconds, programme + driveDb (d) } }));
+
+    // Per drive: a 40 dB step up to 0 dBFS programme and back (timing, and the
+    // 40 dB jump), then shorter probes with drops of 12 and 24 dB.
+    const int period = probePeriod (fs);
+    const double tone = fs / period;
+    const double tail = releaseSpanSeconds (slot);
+    const size_t timingFirst = probes.size();
+    for (int d = 0; d < numDrives; ++d)
+    {
+        const double loud = driveDb (d);
+        probes.push_back (sine (fs, tone, { { settleBeforeStepSeconds, loud - stepDb }, { heldSeconds, loud }, { tail, loud - stepDb } }));
+        for (double drop : jumpDropsDb)
+            probes.push_back (sine (fs, tone, { { 0.3, loud - drop }, { 0.6, loud }, { 0.3, loud - drop } }));
+    }
+    const size_t aliasIndex = probes.size();
+    probes.push_back (sine (fs, aliasFrequency, { { 1.0, 0.0 } }));
+
+    const size_t heldOutFirst = probes.size();
+    const auto family = static_cast<std::uint64_t> (settingForSlot (slot).family);
+    for (int b = 0; b < heldOutStreams; ++b)
+        probes.push_back (generateMaterial (heldOutSeedBase + 1000ull * family + static_cast<std::uint64_t> (b), fs, heldOutSeconds));
+
+    const std::vector<Signal> y = model (probes), r = reference (probes);
+
+    Metrics m;
+    {
+        double num = 0.0, den = 0.0;
+        for (size_t i = heldOutFirst; i < probes.size(); ++i)
+            for (size_t k = 0; k < probes[i].size(); ++k)
+            {
+                const double e = static_cast<double> (y[i][k]) - r[i][k];
+                num += e * e;
+                den += static_cast<double> (r[i][k]) * r[i][k];
+            }
+        m.esr = num / std::max (den, 1e-30);
+    }
+
+    std::vector<double> staticError (levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        staticError[i] = std::abs (staticGain (probes[i], y[i], fs) - staticGain (probes[i], r[i], fs));
+        if (levels[i] <= belowKneeDb)
+            m.belowGainDb = std::max (m.belowGainDb, staticError[i]);
+    }
+
+    for (int d = 0; d < numDrives; ++d)
+    {
+        DriveMetrics& dm = m.drives[static_cast<size_t> (d)];
+        const double reach = highestProgrammeDb + driveDb (d);
+        int count = 0;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (levels[i] <= reach + 1e-9)
+            {
+                dm.staticMeanDb += staticError[i];
+                dm.staticWorstDb = std::max (dm.staticWorstDb, staticError[i]);
+                ++count;
+            }
+        dm.staticMeanDb /= std::max (1, count);
+        dm.thdQuietDb = thd (y[thdFirst + 2 * static_cast<size_t> (d)], fs);
+        dm.thdLoudDb = thd (y[thdFirst + 2 * static_cast<size_t> (d) + 1], fs);
+
+        const size_t t = timingFirst + 3 * static_cast<size_t> (d);
+        const int up = static_cast<int> (std::lround (settleBeforeStepSeconds * fs));
+        const int down = up + static_cast<int> (std::lround (heldSeconds * fs));
+        const int attackEnd = up + static_cast<int> (std::lround (attackSpanSeconds (slot) * fs));
+        const int end = static_cast<int> (probes[t].size());
+        const auto times = [&] (const Signal& out, double& attackMs, double& releaseMs) {
+            const std::vector<double> trace = gainTrace (probes[t], out, period);
+            const auto mean = [&trace] (int from, int to) {
+                double sum = 0.0;
+                for (int k = from; k < to; ++k)
+                    sum += trace[static_cast<size_t> (k)];
+                return sum / std::max (1, to - from);
+            };
+            const double before = mean (up - static_cast<int> (0.1 * fs), up);
+            const double attacked = mean (attackEnd - (attackEnd - up) / 5, attackEnd);
+            const double held = mean (down - static_cast<int> (0.1 * fs), down);
+            const double released = mean (end - (end - down) / 10, end);
+            attackMs = 1000.0 * areaTimeConstant (trace, up, attackEnd, before, attacked, fs);
+            releaseMs = 1000.0 * areaTimeConstant (trace, down, end, held, released, fs);
+            return trace;
+        };
+        const std::vector<double> modelTrace = times (y[t], dm.attackMs, dm.releaseMs);
+        const std::vector<double> refTrace = times (r[t], dm.refAttackMs, dm.refReleaseMs);
+
+        const auto jump = [&] (const std::vector<double>& a, const std::vector<double>& b, int drop) {
+            double worst = -1e9;
+            for (int k = drop + period; k < drop + static_cast<int> (jumpSeconds * fs); ++k)
+                worst = std::max (worst, a[static_cast<size_t> (k)] - b[static_cast<size_t> (k)]);
+            return worst;
+        };
+        dm.jumpDb = jump (modelTrace, refTrace, down);
+        for (size_t j = 1; j <= std::size (jumpDropsDb); ++j)
+        {
+            const int drop = static_cast<int> (std::lround (0.3 * fs)) + static_cast<int> (std::lround (0.6 * fs));
+            dm.jumpDb = std::max (dm.jumpDb, jump (gainTrace (probes[t + j], y[t + j], period), gainTrace (probes[t + j], r[t + j], period), drop));
+        }
+    }
+
+    const double alias = strongestAliasDbc (y[aliasIndex], aliasFrequency, fs, aliasLength (fs));
+    const double refAlias = strongestAliasDbc (r[aliasIndex], aliasFrequency, fs, aliasLength (fs));
+    (context.ultra ? m.aliasUltraDbc : m.aliasDbc) = alias;
+    (context.ultra ? m.refAliasUltraDbc : m.refAliasDbc) = refAlias;
+    return m;
+}
+
+Metrics worstOf (const Metrics& a, const Metrics& b)
+{
+    Metrics m;
+    m.esr = std::max (a.esr, b.esr);
+    m.belowGainDb = std::max (a.belowGainDb, b.belowGainDb);
+    m.aliasDbc = worse (a.aliasDbc, b.aliasDbc);
+    m.refAliasDbc = worse (a.refAliasDbc, b.refAliasDbc);
+    m.aliasUltraDbc = worse (a.aliasUltraDbc, b.aliasUltraDbc);
+    m.refAliasUltraDbc = worse (a.refAliasUltraDbc, b.refAliasUltraDbc);
+    for (size_t d = 0; d < m.drives.size(); ++d)
+    {
+        const DriveMetrics &x = a.drives[d], &y = b.drives[d];
+        DriveMetrics& z = m.drives[d];
+        z.staticMeanDb = std::max (x.staticMeanDb, y.staticMeanDb);
+        z.staticWorstDb = std::max (x.staticWorstDb, y.staticWorstDb);
+        const bool attackX = timeError (x.attackMs, x.refAttackMs) >= timeError (y.attackMs, y.refAttackMs);
+        z.attackMs = attackX ? x.attackMs : y.attackMs;
+        z.refAttackMs = attackX ? x.refAttackMs : y.refAttackMs;
+        const bool releaseX = timeError (x.releaseMs, x.refReleaseMs) >= timeError (y.releaseMs, y.refReleaseMs);
+        z.releaseMs = releaseX ? x.releaseMs : y.releaseMs;
+        z.refReleaseMs = releaseX ? x.refReleaseMs : y.refReleaseMs;
+        z.jumpDb = std::max (x.jumpDb, y.jumpDb);
+        z.thdQuietDb = std::max (x.thdQuietDb, y.thdQuietDb);
+        z.thdLoudDb = std::max (x.thdLoudDb, y.thdLoudDb);
+    }
+    return m;
+}
+
+bool timeWithinFactor (double model, double reference)
+{
+    return model <= reference * Targets::maxTimeFactor && model >= reference / Targets::maxTimeFactor;
+}
+
+double shortfall (const Metrics& m)
+{
+    using T = Targets;
+    const auto over = [] (double v, double limit) { return std::isnan (v) ? 0.0 : std::max (0.0, v - limit); };
+    const auto timeMiss = [] (double model, double reference) { return std::max (0.0, timeError (model, reference) - std::log (T::maxTimeFactor)); };
+    double s = std::max (0.0, std::log (m.esr / T::maxEsr)) + 3.0 * over (m.belowGainDb, T::maxBelowGainDb)
+               + 0.1 * over (m.aliasDbc, T::maxAliasDbc) + 0.1 * over (m.aliasUltraDbc, T::maxAliasUltraDbc);
+    for (const DriveMetrics& d : m.drives)
+        s += over (d.staticMeanDb, T::maxStaticMeanDb) + 0.25 * over (d.staticWorstDb, T::maxStaticWorstDb)
+             + timeMiss (d.attackMs, d.refAttackMs) + timeMiss (d.releaseMs, d.refReleaseMs) + 0.3 * over (d.jumpDb, T::maxJumpDb)
+             + 0.1 * over (d.thdQuietDb, T::maxThdQuietDb) + 0.1 * over (d.thdLoudDb, T::maxThdLoudDb);
+    return s;
+}
+
+bool passes (const Metrics& m)
+{
+    return shortfall (m) == 0.0;
+}
+
+std::string misses (const Metrics& m)
+{
+    using T = Targets;
+    std::string s;
+    char t[160];
+    const auto add = [&s, &t] { s += (s.empty() ? "" : "; ") + std::string (t); };
+    if (m.esr > T::maxEsr)
+        std::snprintf (t, sizeof (t), "ESR %.3f", m.esr), add();
+    if (m.belowGainDb > T::maxBelowGainDb)
+        std::snprintf (t, sizeof (t), "gain below threshold off by %.2f dB", m.belowGainDb), add();
+    if (m.aliasDbc > T::maxAliasDbc)
+        std::snprintf (t, sizeof (t), "alias %.0f dBc", m.aliasDbc), add();
+    if (m.aliasUltraDbc > T::maxAliasUltraDbc)
+        std::snprintf (t, sizeof (t), "alias with Ultra %.0f dBc", m.aliasUltraDbc), add();
+    for (int d = 0; d < numDrives; ++d)
+    {
+        const DriveMetrics& x = m.drives[static_cast<size_t> (d)];
+        std::string here;
+        char u[120];
+        const auto part = [&here, &u] { here += (here.empty() ? "" : ", ") + std::string (u); };
+        if (x.staticMeanDb > T::maxStaticMeanDb)
+            std::snprintf (u, sizeof (u), "static mean %.2f dB", x.staticMeanDb), part();
+        if (x.staticWorstDb > T::maxStaticWorstDb)
+            std::snprintf (u, sizeof (u), "static worst %.1f dB", x.staticWorstDb), part();
+        if (! timeWithinFactor (x.attackMs, x.refAttackMs))
+            std::snprintf (u, sizeof (u), "attack x%.2f", x.attackMs / x.refAttackMs), part();
+        if (! timeWithinFactor (x.releaseMs, x.refReleaseMs))
+            std::snprintf (u, sizeof (u), "release x%.2f", x.releaseMs / x.refReleaseMs), part();
+        if (x.jumpDb > T::maxJumpDb)
+            std::snprintf (u, sizeof (u), "release jump +%.1f dB", x.jumpDb), part();
+        if (x.thdQuietDb > T::maxThdQuietDb)
+            std::snprintf (u, sizeof (u), "THD+N at -30 dBFS %.0f dB", x.thdQuietDb), part();
+        if (x.thdLoudDb > T::maxThdLoudDb)
+            std::snprintf (u, sizeof (u), "THD+N at 0 dBFS %.0f dB", x.thdLoudDb), part();
+        if (! here.empty())
+        {
+            std::snprintf (t, sizeof (t), "Drive %g: ", evaluationDrives[static_cast<size_t> (d)]);
+            s += (s.empty() ? "" : "; ") + std::string (t) + here;
+        }
+    }
+    return s.empty() ? "pass" : s;
+}
+
+std::vector<double> toValues (const Metrics& m)
+{
+    std::vector<double> v { m.esr, m.belowGainDb, m.aliasDbc, m.refAliasDbc, m.aliasUltraDbc, m.refAliasUltraDbc };
+    for (const DriveMetrics& d : m.drives)
+        v.insert (v.end(), { d.staticMeanDb, d.staticWorstDb, d.attackMs, d.refAttackMs, d.releaseMs, d.refReleaseMs, d.jumpDb,
+                             d.thdQuietDb, d.thdLoudDb });
+    return v;
+}
+
+Metrics fromValues (const std::vector<double>& v)
+{
+    if (v.size() != toValues (Metrics {}).size())
+        throw std::invalid_argument ("metrics: unexpected number of values");
+    Metrics m;
+    size_t i = 0;
+    for (double* p : { &m.esr, &m.belowGainDb, &m.aliasDbc, &m.refAliasDbc, &m.aliasUltraDbc, &m.refAliasUltraDbc })
+        *p = v[i++];
+    for (DriveMetrics& d : m.drives)
+        for (double* p : { &d.staticMeanDb, &d.staticWorstDb, &d.attackMs, &d.refAttackMs, &d.releaseMs, &d.refReleaseMs, &d.jumpDb,
+                           &d.thdQuietDb, &d.thdLoudDb })
+            *p = v[i++];
+    return m;
+}
+} // namespace sorvane::training
