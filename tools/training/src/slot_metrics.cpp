@@ -78,17 +78,6 @@ std::vector<double> staticLevels()
     return l;
 }
 
-double staticGain (const Signal& in, const Signal& out, double fs)
-{
-    return gainDb (in, out, static_cast<int> (in.size()) - static_cast<int> (std::lround (staticTailSeconds * fs)), static_cast<int> (in.size()));
-}
-
-double thd (const Signal& out, double fs)
-{
-    const int n = static_cast<int> (out.size());
-    return thdPlusNoiseDb (out, n - static_cast<int> (std::lround (staticTailSeconds * fs)), n, staticFrequency, fs);
-}
-
 int aliasLength (double fs)
 {
     int n = 1;
@@ -111,6 +100,70 @@ double worse (double a, double b)
     return std::max (a, b);
 }
 } // namespace
+
+Signal steadySine (double fs, double levelDb)
+{
+    return sine (fs, staticFrequency, { { staticSeconds, levelDb } });
+}
+
+double steadyGainDb (const Signal& in, const Signal& out, double fs)
+{
+    return gainDb (in, out, static_cast<int> (in.size()) - static_cast<int> (std::lround (staticTailSeconds * fs)), static_cast<int> (in.size()));
+}
+
+double steadyThdDb (const Signal& out, double fs)
+{
+    const int n = static_cast<int> (out.size());
+    return thdPlusNoiseDb (out, n - static_cast<int> (std::lround (staticTailSeconds * fs)), n, staticFrequency, fs);
+}
+
+StepProbe timingProbe (int slot, double fs, double loudDb)
+{
+    StepProbe p;
+    p.period = probePeriod (fs);
+    p.signal = sine (fs, fs / p.period, { { settleBeforeStepSeconds, loudDb - stepDb }, { heldSeconds, loudDb }, { releaseSpanSeconds (slot), loudDb - stepDb } });
+    p.up = static_cast<int> (std::lround (settleBeforeStepSeconds * fs));
+    p.down = p.up + static_cast<int> (std::lround (heldSeconds * fs));
+    return p;
+}
+
+StepProbe dropProbe (double fs, double loudDb, double dropDb)
+{
+    StepProbe p;
+    p.period = probePeriod (fs);
+    p.signal = sine (fs, fs / p.period, { { 0.3, loudDb - dropDb }, { 0.6, loudDb }, { 0.3, loudDb - dropDb } });
+    p.up = static_cast<int> (std::lround (0.3 * fs));
+    p.down = p.up + static_cast<int> (std::lround (0.6 * fs));
+    return p;
+}
+
+StepTimes stepTimes (int slot, double fs, const StepProbe& probe, const Signal& out)
+{
+    const std::vector<double> trace = gainTrace (probe.signal, out, probe.period);
+    const auto mean = [&trace] (int from, int to) {
+        double sum = 0.0;
+        for (int k = from; k < to; ++k)
+            sum += trace[static_cast<size_t> (k)];
+        return sum / std::max (1, to - from);
+    };
+    const int up = probe.up, down = probe.down, end = static_cast<int> (probe.signal.size());
+    const int attackEnd = up + static_cast<int> (std::lround (attackSpanSeconds (slot) * fs));
+    const double before = mean (up - static_cast<int> (0.1 * fs), up);
+    const double attacked = mean (attackEnd - (attackEnd - up) / 5, attackEnd);
+    const double held = mean (down - static_cast<int> (0.1 * fs), down);
+    const double released = mean (end - (end - down) / 10, end);
+    return { 1000.0 * areaTimeConstant (trace, up, attackEnd, before, attacked, fs),
+             1000.0 * areaTimeConstant (trace, down, end, held, released, fs) };
+}
+
+double jumpAboveReferenceDb (double fs, const StepProbe& probe, const Signal& model, const Signal& reference)
+{
+    const std::vector<double> a = gainTrace (probe.signal, model, probe.period), b = gainTrace (probe.signal, reference, probe.period);
+    double worst = -1e9;
+    for (int k = probe.down + probe.period; k < probe.down + static_cast<int> (jumpSeconds * fs); ++k)
+        worst = std::max (worst, a[static_cast<size_t> (k)] - b[static_cast<size_t> (k)]);
+    return worst;
+}
 
 std::vector<Context> contextsOf (int slot)
 {
@@ -138,32 +191,31 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     // Steady 1 kHz sines: the static grid, then per drive -30 and 0 dBFS programme.
     const std::vector<double> levels = staticLevels();
     for (double l : levels)
-        probes.push_back (sine (fs, staticFrequency, { { staticSeconds, l } }));
+        probes.push_back (steadySine (fs, l));
     const size_t thdFirst = probes.size();
     for (int d = 0; d < numDrives; ++d)
         for (double programme : { quietProgrammeDb, 0.0 })
-            probes.push_back (sine (fs, staticFrequency, { { staticSeconds, programme + driveDb (d) } }));
+            probes.push_back (steadySine (fs, programme + driveDb (d)));
 
     // Per drive: a 40 dB step up to 0 dBFS programme and back (timing, and the
     // 40 dB jump), then shorter probes with drops of 12 and 24 dB.
-    const int period = probePeriod (fs);
-    const double tone = fs / period;
-    const double tail = releaseSpanSeconds (slot);
-    const size_t timingFirst = probes.size();
+    std::vector<StepProbe> steps;
     for (int d = 0; d < numDrives; ++d)
     {
-        const double loud = driveDb (d);
-        probes.push_back (sine (fs, tone, { { settleBeforeStepSeconds, loud - stepDb }, { heldSeconds, loud }, { tail, loud - stepDb } }));
+        steps.push_back (timingProbe (slot, fs, driveDb (d)));
         for (double drop : jumpDropsDb)
-            probes.push_back (sine (fs, tone, { { 0.3, loud - drop }, { 0.6, loud }, { 0.3, loud - drop } }));
+            steps.push_back (dropProbe (fs, driveDb (d), drop));
     }
+    const size_t stepFirst = probes.size();
+    for (const StepProbe& p : steps)
+        probes.push_back (p.signal);
     const size_t aliasIndex = probes.size();
     probes.push_back (sine (fs, aliasFrequency, { { 1.0, 0.0 } }));
 
     const size_t heldOutFirst = probes.size();
     const auto family = static_cast<std::uint64_t> (settingForSlot (slot).family);
     for (int b = 0; b < heldOutStreams; ++b)
-        probes.push_back (generateMaterial (heldOutSeedBase + 1000ull * family + static_cast<std::uint64_t> (b), fs, heldOutSeconds));
+        probes.push_back (generateMaterial (heldOutSeedBase + std::uint64_t { 1000 } * family + static_cast<std::uint64_t> (b), fs, heldOutSeconds));
 
     const std::vector<Signal> y = model (probes), r = reference (probes);
 
@@ -183,15 +235,16 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     std::vector<double> staticError (levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
     {
-        staticError[i] = std::abs (staticGain (probes[i], y[i], fs) - staticGain (probes[i], r[i], fs));
+        staticError[i] = std::abs (steadyGainDb (probes[i], y[i], fs) - steadyGainDb (probes[i], r[i], fs));
         if (levels[i] <= belowKneeDb)
             m.belowGainDb = std::max (m.belowGainDb, staticError[i]);
     }
 
-    for (int d = 0; d < numDrives; ++d)
+    constexpr size_t stepsPerDrive = 1 + std::size (jumpDropsDb);
+    for (size_t d = 0; d < static_cast<size_t> (numDrives); ++d)
     {
-        DriveMetrics& dm = m.drives[static_cast<size_t> (d)];
-        const double reach = highestProgrammeDb + driveDb (d);
+        DriveMetrics& dm = m.drives[d];
+        const double reach = highestProgrammeDb + driveDb (static_cast<int> (d));
         int count = 0;
         for (size_t i = 0; i < levels.size(); ++i)
             if (levels[i] <= reach + 1e-9)
@@ -201,45 +254,19 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
                 ++count;
             }
         dm.staticMeanDb /= std::max (1, count);
-        dm.thdQuietDb = thd (y[thdFirst + 2 * static_cast<size_t> (d)], fs);
-        dm.thdLoudDb = thd (y[thdFirst + 2 * static_cast<size_t> (d) + 1], fs);
+        dm.thdQuietDb = steadyThdDb (y[thdFirst + 2 * d], fs);
+        dm.thdLoudDb = steadyThdDb (y[thdFirst + 2 * d + 1], fs);
 
-        const size_t t = timingFirst + 3 * static_cast<size_t> (d);
-        const int up = static_cast<int> (std::lround (settleBeforeStepSeconds * fs));
-        const int down = up + static_cast<int> (std::lround (heldSeconds * fs));
-        const int attackEnd = up + static_cast<int> (std::lround (attackSpanSeconds (slot) * fs));
-        const int end = static_cast<int> (probes[t].size());
-        const auto times = [&] (const Signal& out, double& attackMs, double& releaseMs) {
-            const std::vector<double> trace = gainTrace (probes[t], out, period);
-            const auto mean = [&trace] (int from, int to) {
-                double sum = 0.0;
-                for (int k = from; k < to; ++k)
-                    sum += trace[static_cast<size_t> (k)];
-                return sum / std::max (1, to - from);
-            };
-            const double before = mean (up - static_cast<int> (0.1 * fs), up);
-            const double attacked = mean (attackEnd - (attackEnd - up) / 5, attackEnd);
-            const double held = mean (down - static_cast<int> (0.1 * fs), down);
-            const double released = mean (end - (end - down) / 10, end);
-            attackMs = 1000.0 * areaTimeConstant (trace, up, attackEnd, before, attacked, fs);
-            releaseMs = 1000.0 * areaTimeConstant (trace, down, end, held, released, fs);
-            return trace;
-        };
-        const std::vector<double> modelTrace = times (y[t], dm.attackMs, dm.releaseMs);
-        const std::vector<double> refTrace = times (r[t], dm.refAttackMs, dm.refReleaseMs);
-
-        const auto jump = [&] (const std::vector<double>& a, const std::vector<double>& b, int drop) {
-            double worst = -1e9;
-            for (int k = drop + period; k < drop + static_cast<int> (jumpSeconds * fs); ++k)
-                worst = std::max (worst, a[static_cast<size_t> (k)] - b[static_cast<size_t> (k)]);
-            return worst;
-        };
-        dm.jumpDb = jump (modelTrace, refTrace, down);
-        for (size_t j = 1; j <= std::size (jumpDropsDb); ++j)
-        {
-            const int drop = static_cast<int> (std::lround (0.3 * fs)) + static_cast<int> (std::lround (0.6 * fs));
-            dm.jumpDb = std::max (dm.jumpDb, jump (gainTrace (probes[t + j], y[t + j], period), gainTrace (probes[t + j], r[t + j], period), drop));
-        }
+        const size_t first = d * stepsPerDrive;
+        const size_t t = stepFirst + first;
+        const StepTimes model = stepTimes (slot, fs, steps[first], y[t]), ref = stepTimes (slot, fs, steps[first], r[t]);
+        dm.attackMs = model.attackMs;
+        dm.releaseMs = model.releaseMs;
+        dm.refAttackMs = ref.attackMs;
+        dm.refReleaseMs = ref.releaseMs;
+        dm.jumpDb = -1e9;
+        for (size_t j = 0; j < stepsPerDrive; ++j)
+            dm.jumpDb = std::max (dm.jumpDb, jumpAboveReferenceDb (fs, steps[first + j], y[t + j], r[t + j]));
     }
 
     const double alias = strongestAliasDbc (y[aliasIndex], aliasFrequency, fs, aliasLength (fs));

@@ -54,6 +54,36 @@ struct Targets
     static constexpr double maxAliasUltraDbc = -50.0;
 };
 
+// The probes and their readings, one by one (the plug-in's tests use them too).
+// Every probe starts from a cleared state.
+
+// 1 kHz sine held for 2 s at `levelDb` at the processor's input.
+Signal steadySine (double fs, double levelDb);
+// Steady gain (dB, energy) and THD+N (dB) over its last 0.25 s.
+double steadyGainDb (const Signal& in, const Signal& out, double fs);
+double steadyThdDb (const Signal& out, double fs);
+
+// A sine of exactly round(fs / 3000) samples per period that steps up by
+// `stepDb` to `loudDb`, holds, and drops back by `dropDb` (the timing probe
+// steps by 40 dB both ways; the jump probes drop by 12 or 24 dB).
+struct StepProbe
+{
+    Signal signal;
+    int period = 0, up = 0, down = 0;
+};
+StepProbe timingProbe (int slot, double fs, double loudDb);
+StepProbe dropProbe (double fs, double loudDb, double dropDb);
+
+// Area time constants (ms) of the attack after `up` and the release after `down`.
+struct StepTimes
+{
+    double attackMs = 0.0, releaseMs = 0.0;
+};
+StepTimes stepTimes (int slot, double fs, const StepProbe& probe, const Signal& out);
+// Most the model's gain (one-period windows) sits above the reference's from
+// one period to 30 ms after the drop.
+double jumpAboveReferenceDb (double fs, const StepProbe& probe, const Signal& model, const Signal& reference);
+
 // One way the plug-in runs a slot: a host rate, with or without the 2x stage.
 struct Context
 {
