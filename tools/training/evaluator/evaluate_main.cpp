@@ -3,6 +3,7 @@
 // oversampling), and writes tools/training/MODELS.md.
 #include "model/RTNeuralLSTM.h"
 
+#include "command_line.h"
 #include "model_table.h"
 #include "recipe.h"
 #include "reference_compressor.h"
@@ -37,14 +38,11 @@ struct Options
 Options parse (int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i)
+    CommandLine args (argc, argv);
+    while (args.next())
     {
-        const std::string a = argv[i];
-        const auto value = [&] {
-            if (i + 1 >= argc)
-                throw std::invalid_argument ("missing value after " + a);
-            return std::string (argv[++i]);
-        };
+        const std::string a = args.option();
+        const auto value = [&args] { return args.value(); };
         if (a == "--models")
             o.models = value();
         else if (a == "--sources")
@@ -56,9 +54,8 @@ Options parse (int argc, char** argv)
         else if (a == "--print")
             o.printOnly = parseSlotList (value());
         else
-            throw std::invalid_argument ("unknown option " + a
-                                         + "\nusage: sorvane_evaluate [--threads N] [--models DIR] [--sources FILE] [--table FILE]"
-                                           " [--print SLOTS]");
+            throw args.unknown ("sorvane_evaluate [--threads N] [--models DIR] [--sources FILE] [--table FILE]"
+                                " [--print SLOTS]");
     }
     return o;
 }

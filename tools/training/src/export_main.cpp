@@ -2,6 +2,7 @@
 // A slot without a checkpoint of its own exports its nearest trained ancestor's
 // weights (and the table says so), so the plug-in always has 60 files.
 #include "checkpoint.h"
+#include "command_line.h"
 #include "evaluation.h"
 #include "model_json.h"
 #include "model_table.h"
@@ -30,14 +31,11 @@ struct Options
 Options parse (int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i)
+    CommandLine args (argc, argv);
+    while (args.next())
     {
-        const std::string a = argv[i];
-        const auto value = [&] {
-            if (i + 1 >= argc)
-                throw std::invalid_argument ("missing value after " + a);
-            return std::string (argv[++i]);
-        };
+        const std::string a = args.option();
+        const auto value = [&args] { return args.value(); };
         if (a == "--checkpoints")
             o.folder = value();
         else if (a == "--models")
@@ -49,8 +47,7 @@ Options parse (int argc, char** argv)
         else if (a == "--print")
             o.printOnly = parseSlotList (value());
         else
-            throw std::invalid_argument ("unknown option " + a
-                                         + "\nusage: sorvane_export [--checkpoints DIR] [--models DIR] [--fixture FILE] [--sources FILE] [--print SLOTS]");
+            throw args.unknown ("sorvane_export [--checkpoints DIR] [--models DIR] [--fixture FILE] [--sources FILE] [--print SLOTS]");
     }
     return o;
 }

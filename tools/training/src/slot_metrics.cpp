@@ -371,27 +371,39 @@ std::string misses (const Metrics& m)
     return s.empty() ? "pass" : s;
 }
 
+namespace
+{
+// The stored fields, in their stored order.
+constexpr double Metrics::*metricFields[] = { &Metrics::esr, &Metrics::belowGainDb, &Metrics::aliasDbc, &Metrics::refAliasDbc,
+                                              &Metrics::aliasUltraDbc, &Metrics::refAliasUltraDbc };
+constexpr double DriveMetrics::*driveFields[] = { &DriveMetrics::staticMeanDb, &DriveMetrics::staticWorstDb, &DriveMetrics::attackMs,
+                                                  &DriveMetrics::refAttackMs,  &DriveMetrics::releaseMs,     &DriveMetrics::refReleaseMs,
+                                                  &DriveMetrics::jumpDb,       &DriveMetrics::thdQuietDb,    &DriveMetrics::thdLoudDb };
+constexpr size_t valueCount = std::size (metricFields) + numDrives * std::size (driveFields);
+} // namespace
+
 std::vector<double> toValues (const Metrics& m)
 {
-    std::vector<double> v { m.esr, m.belowGainDb, m.aliasDbc, m.refAliasDbc, m.aliasUltraDbc, m.refAliasUltraDbc };
+    std::vector<double> v;
+    for (auto field : metricFields)
+        v.push_back (m.*field);
     for (const DriveMetrics& d : m.drives)
-        v.insert (v.end(), { d.staticMeanDb, d.staticWorstDb, d.attackMs, d.refAttackMs, d.releaseMs, d.refReleaseMs, d.jumpDb,
-                             d.thdQuietDb, d.thdLoudDb });
+        for (auto field : driveFields)
+            v.push_back (d.*field);
     return v;
 }
 
 Metrics fromValues (const std::vector<double>& v)
 {
-    if (v.size() != toValues (Metrics {}).size())
+    if (v.size() != valueCount)
         throw std::invalid_argument ("metrics: unexpected number of values");
     Metrics m;
     size_t i = 0;
-    for (double* p : { &m.esr, &m.belowGainDb, &m.aliasDbc, &m.refAliasDbc, &m.aliasUltraDbc, &m.refAliasUltraDbc })
-        *p = v[i++];
+    for (auto field : metricFields)
+        m.*field = v[i++];
     for (DriveMetrics& d : m.drives)
-        for (double* p : { &d.staticMeanDb, &d.staticWorstDb, &d.attackMs, &d.refAttackMs, &d.releaseMs, &d.refReleaseMs, &d.jumpDb,
-                           &d.thdQuietDb, &d.thdLoudDb })
-            *p = v[i++];
+        for (auto field : driveFields)
+            d.*field = v[i++];
     return m;
 }
 } // namespace sorvane::training

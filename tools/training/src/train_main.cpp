@@ -2,6 +2,7 @@
 // a slot fine-tuned from a parent starts once the parent has trained long
 // enough; slots whose last evaluation passes every target are skipped.
 #include "checkpoint.h"
+#include "command_line.h"
 #include "slot_list.h"
 #include "slot_table.h"
 #include "trainer.h"
@@ -52,14 +53,11 @@ struct Options
 Options parse (int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i)
+    CommandLine args (argc, argv);
+    while (args.next())
     {
-        const std::string a = argv[i];
-        const auto value = [&] {
-            if (i + 1 >= argc)
-                throw std::invalid_argument ("missing value after " + a);
-            return std::string (argv[++i]);
-        };
+        const std::string a = args.option();
+        const auto value = [&args] { return args.value(); };
         if (a == "--slots")
             o.slots = parseSlotList (value());
         else if (a == "--threads")
@@ -87,11 +85,10 @@ Options parse (int argc, char** argv)
         else if (a == "--held-weight")
             o.loss.heldWeight = std::stod (value());
         else
-            throw std::invalid_argument ("unknown option " + a
-                                         + "\nusage: sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
-                                           " [--round-steps N] [--max-rounds N] [--segment SAMPLES] [--constant-forget-bias]"
-                                           " [--gain-weight W] [--unity-weight W] [--held-weight W]"
-                                           " [--parent-min-seconds S] [--checkpoints DIR]");
+            throw args.unknown ("sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
+                                " [--round-steps N] [--max-rounds N] [--segment SAMPLES] [--constant-forget-bias]"
+                                " [--gain-weight W] [--unity-weight W] [--held-weight W]"
+                                " [--parent-min-seconds S] [--checkpoints DIR]");
     }
     return o;
 }
