@@ -299,7 +299,9 @@ TEST (EmbeddedModels, HotInputIsCompressedLikeTheReference)
             const auto out = run (slot, in);
             EXPECT_NEAR (training::steadyGainDb (in, out, fs), training::steadyGainDb (in, reference (slot, in), fs), gain.forSlot (slot));
             if (level == 0.0)
+            {
                 EXPECT_LE (training::steadyThdDb (out, fs), thd.forSlot (slot));
+            }
         }
     }
 }
