@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 namespace sorvane::training
 {
@@ -52,14 +51,10 @@ Runner referenceRunner (int slot, double fs)
 
 Metrics evaluate (int slot, const LstmParameters& params)
 {
-    std::optional<Metrics> worst;
-    for (const Context& c : contextsOf (slot))
-    {
-        if (c.ultra)
-            continue;
-        const Metrics m = measure (slot, c, forwardRunner (params), referenceRunner (slot, c.hostRate));
-        worst = worst ? worstOf (*worst, m) : m;
-    }
-    return *worst;
+    // One rate is enough to choose a round by (the high-rate family's 96 kHz);
+    // the evaluator measures every rate.
+    const RateFamily family = settingForSlot (slot).family;
+    const Context c { familyRate (family, numRates (family) - 1), false };
+    return measure (slot, c, forwardRunner (params), referenceRunner (slot, c.hostRate));
 }
 } // namespace sorvane::training
