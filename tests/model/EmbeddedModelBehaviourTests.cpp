@@ -94,8 +94,13 @@ double driveDb (double drive)
     return 20.0 * std::log10 (drive);
 }
 
-// One slot of every attack x ratio pair in every rate family, recoveries 0-4 among them.
-constexpr int coveredSlots[] = { 0, 7, 13, 19, 21, 28, 34, 35, 42, 46, 50, 59 };
+// Every embedded model is held to the targets.
+const std::vector<int> coveredSlots = [] {
+    std::vector<int> all (training::numSlots);
+    for (int s = 0; s < training::numSlots; ++s)
+        all[(size_t) s] = s;
+    return all;
+}();
 
 // A tolerance with the slots that still miss it and what they reach instead.
 struct Tolerance

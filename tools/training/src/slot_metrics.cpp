@@ -259,11 +259,11 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
 
         const size_t first = d * stepsPerDrive;
         const size_t t = stepFirst + first;
-        const StepTimes model = stepTimes (slot, fs, steps[first], y[t]), ref = stepTimes (slot, fs, steps[first], r[t]);
-        dm.attackMs = model.attackMs;
-        dm.releaseMs = model.releaseMs;
-        dm.refAttackMs = ref.attackMs;
-        dm.refReleaseMs = ref.releaseMs;
+        const StepTimes modelTimes = stepTimes (slot, fs, steps[first], y[t]), refTimes = stepTimes (slot, fs, steps[first], r[t]);
+        dm.attackMs = modelTimes.attackMs;
+        dm.releaseMs = modelTimes.releaseMs;
+        dm.refAttackMs = refTimes.attackMs;
+        dm.refReleaseMs = refTimes.releaseMs;
         dm.jumpDb = -1e9;
         for (size_t j = 0; j < stepsPerDrive; ++j)
             dm.jumpDb = std::max (dm.jumpDb, jumpAboveReferenceDb (fs, steps[first + j], y[t + j], r[t + j]));
