@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -194,6 +196,12 @@ std::string describe (const Checkpoint& c)
 
 int main (int argc, char** argv)
 {
+    // Each epoch allocates and frees a few hundred MB per thread (material,
+    // targets, loss weights). Kept in the process instead of handed back to the
+    // system, that memory is not faulted in page by page again, which took
+    // about half of the time spent between epochs' training steps.
+    mallopt (M_MMAP_MAX, 0);
+    mallopt (M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     try
     {
         const Options options = parse (argc, argv);
