@@ -331,41 +331,43 @@ bool passes (const Metrics& m)
 std::string misses (const Metrics& m)
 {
     using T = Targets;
+    // Appends one formatted miss to a list separated by `separator`.
+    const auto note = [] (std::string& list, const char* separator, const char* format, double value) {
+        char text[120];
+        std::snprintf (text, sizeof (text), format, value);
+        list += (list.empty() ? "" : separator) + std::string (text);
+    };
     std::string s;
-    char t[160];
-    const auto add = [&s, &t] { s += (s.empty() ? "" : "; ") + std::string (t); };
     if (m.esr > T::maxEsr)
-        std::snprintf (t, sizeof (t), "ESR %.3f", m.esr), add();
+        note (s, "; ", "ESR %.3f", m.esr);
     if (m.belowGainDb > T::maxBelowGainDb)
-        std::snprintf (t, sizeof (t), "gain below threshold off by %.2f dB", m.belowGainDb), add();
+        note (s, "; ", "gain below threshold off by %.2f dB", m.belowGainDb);
     if (m.aliasDbc > T::maxAliasDbc)
-        std::snprintf (t, sizeof (t), "alias %.0f dBc", m.aliasDbc), add();
+        note (s, "; ", "alias %.0f dBc", m.aliasDbc);
     if (m.aliasUltraDbc > T::maxAliasUltraDbc)
-        std::snprintf (t, sizeof (t), "alias with Ultra %.0f dBc", m.aliasUltraDbc), add();
+        note (s, "; ", "alias with Ultra %.0f dBc", m.aliasUltraDbc);
     for (int d = 0; d < numDrives; ++d)
     {
         const DriveMetrics& x = m.drives[static_cast<size_t> (d)];
         std::string here;
-        char u[120];
-        const auto part = [&here, &u] { here += (here.empty() ? "" : ", ") + std::string (u); };
         if (x.staticMeanDb > T::maxStaticMeanDb)
-            std::snprintf (u, sizeof (u), "static mean %.2f dB", x.staticMeanDb), part();
+            note (here, ", ", "static mean %.2f dB", x.staticMeanDb);
         if (x.staticWorstDb > T::maxStaticWorstDb)
-            std::snprintf (u, sizeof (u), "static worst %.1f dB", x.staticWorstDb), part();
+            note (here, ", ", "static worst %.1f dB", x.staticWorstDb);
         if (! timeWithinFactor (x.attackMs, x.refAttackMs))
-            std::snprintf (u, sizeof (u), "attack x%.2f", x.attackMs / x.refAttackMs), part();
+            note (here, ", ", "attack x%.2f", x.attackMs / x.refAttackMs);
         if (! timeWithinFactor (x.releaseMs, x.refReleaseMs))
-            std::snprintf (u, sizeof (u), "release x%.2f", x.releaseMs / x.refReleaseMs), part();
+            note (here, ", ", "release x%.2f", x.releaseMs / x.refReleaseMs);
         if (x.jumpDb > T::maxJumpDb)
-            std::snprintf (u, sizeof (u), "release jump +%.1f dB", x.jumpDb), part();
+            note (here, ", ", "release jump +%.1f dB", x.jumpDb);
         if (x.thdQuietDb > T::maxThdQuietDb)
-            std::snprintf (u, sizeof (u), "THD+N at -30 dBFS %.0f dB", x.thdQuietDb), part();
+            note (here, ", ", "THD+N at -30 dBFS %.0f dB", x.thdQuietDb);
         if (x.thdLoudDb > T::maxThdLoudDb)
-            std::snprintf (u, sizeof (u), "THD+N at 0 dBFS %.0f dB", x.thdLoudDb), part();
+            note (here, ", ", "THD+N at 0 dBFS %.0f dB", x.thdLoudDb);
         if (! here.empty())
         {
-            std::snprintf (t, sizeof (t), "Drive %g: ", evaluationDrives[static_cast<size_t> (d)]);
-            s += (s.empty() ? "" : "; ") + std::string (t) + here;
+            note (s, "; ", "Drive %g: ", evaluationDrives[static_cast<size_t> (d)]);
+            s += here;
         }
     }
     return s.empty() ? "pass" : s;
