@@ -206,7 +206,10 @@ int main (int argc, char** argv)
         const std::string table = modelTable (metrics, parseSources (readFile (o.sources)), currentRecipe, stamp);
         if (! juce::File (o.table).replaceWithText (table))
             throw std::runtime_error ("cannot write " + o.table);
-        std::printf ("wrote %s\n", o.table.c_str());
+        double total = 0.0;
+        for (const Metrics& m : metrics)
+            total += shortfall (m);
+        std::printf ("wrote %s (sum of the slots' shortfalls %.1f)\n", o.table.c_str(), total);
         return 0;
     }
     catch (const std::exception& e)
