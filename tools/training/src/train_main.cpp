@@ -49,6 +49,7 @@ struct Options
     bool chronoInit = true;
     int segmentAt44k = TrainingConfig{}.segmentAt44k;
     LossConfig loss; // for comparisons; the recipe's own values are the defaults
+    float fineTuneLearningRate = TrainingConfig {}.fineTuneLearningRate;
     std::string folder = SORVANE_CHECKPOINT_DIR;
 };
 
@@ -86,10 +87,12 @@ Options parse (int argc, char** argv)
             o.loss.unityWeight = std::stod (value());
         else if (a == "--held-weight")
             o.loss.heldWeight = std::stod (value());
+        else if (a == "--fine-tune-lr")
+            o.fineTuneLearningRate = std::stof (value());
         else
             throw args.unknown ("sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
                                 " [--round-steps N] [--max-rounds N] [--segment SAMPLES] [--constant-forget-bias]"
-                                " [--gain-weight W] [--unity-weight W] [--held-weight W]"
+                                " [--gain-weight W] [--unity-weight W] [--held-weight W] [--fine-tune-lr R]"
                                 " [--parent-min-seconds S] [--checkpoints DIR]");
     }
     return o;
@@ -210,6 +213,7 @@ int main (int argc, char** argv)
         scheduler.config.chronoInit = options.chronoInit;
         scheduler.config.segmentAt44k = options.segmentAt44k;
         scheduler.config.loss = options.loss;
+        scheduler.config.fineTuneLearningRate = options.fineTuneLearningRate;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (options.hours * 3600.0);
         std::atomic<int> roundsStarted { 0 };
         std::vector<std::thread> workers;
