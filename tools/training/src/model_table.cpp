@@ -38,7 +38,8 @@ the drive at the model input.
 - Static curve: 1 kHz sine at model-input levels -60..+15 dBFS in 3 dB steps, gain over the last
   0.25 s of 2 s; per drive the levels that drive can reach (a +3 dBFS programme peak with the input
   trim at +12 dB, times the drive); mean and worst |model - reference| in dB. Gain below threshold:
-  the worst |gain| from -60 to -30 dBFS, where the reference is at unity.
+  the worst |gain| from -60 to -30 dBFS and at -30 dBFS programme at each drive, where the
+  reference is at unity.
 - Attack and release: a sine of exactly one period in round(rate / 3000) samples, 40 dB below the
   0 dBFS programme, then at it for 1 s, then back down. Gain in dB over a sliding one-period window;
   the time constant is the area between that gain and its final value divided by the size of the

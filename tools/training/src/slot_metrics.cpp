@@ -254,7 +254,9 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
                 ++count;
             }
         dm.staticMeanDb /= std::max (1, count);
-        dm.thdQuietDb = steadyThdDb (y[thdFirst + 2 * d], fs);
+        const size_t quiet = thdFirst + 2 * d; // below the knee at every drive
+        dm.thdQuietDb = steadyThdDb (y[quiet], fs);
+        m.belowGainDb = std::max (m.belowGainDb, std::abs (steadyGainDb (probes[quiet], y[quiet], fs) - steadyGainDb (probes[quiet], r[quiet], fs)));
         dm.thdLoudDb = steadyThdDb (y[thdFirst + 2 * d + 1], fs);
 
         const size_t first = d * stepsPerDrive;

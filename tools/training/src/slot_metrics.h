@@ -33,7 +33,7 @@ struct DriveMetrics
 struct Metrics
 {
     double esr = 0.0;         // held-out material
-    double belowGainDb = 0.0; // worst |gain| with the model input below the knee (-60..-30 dBFS)
+    double belowGainDb = 0.0; // worst |gain| with the model input below the knee (-60..-30 dBFS, and -30 dBFS programme at each drive)
     static constexpr double none = std::numeric_limits<double>::quiet_NaN();
     double aliasDbc = none, refAliasDbc = none;           // 15 kHz at 0 dBFS, Drive 1.0, at the host rate
     double aliasUltraDbc = none, refAliasUltraDbc = none; // the same through the 2x stage
