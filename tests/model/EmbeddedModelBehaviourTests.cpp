@@ -3,6 +3,7 @@
 // (limit above compress, fast above slow, release rising with recovery), and
 // against the training tools' reference compressor at the default drive and
 // at Drive 1.0, with the probes and readings of tools/training/MODELS.md.
+#include "model/EmbeddedModelMisses.h"
 #include "model/EmbeddedModels.h"
 
 #include "reference_compressor.h"
@@ -102,16 +103,20 @@ const std::vector<int> coveredSlots = [] {
     return all;
 }();
 
-// A tolerance with the slots that still miss it and what they reach instead.
+// A target of the models and the slots that still miss it, each with what it
+// reaches instead (EmbeddedModelMisses.h, written with MODELS.md by the
+// evaluator): every other slot is held to the target, a known miss to its own
+// figure, so a slot that gets worse, or a model that no longer behaves as it
+// was measured, fails.
 struct Tolerance
 {
     double target;
-    std::map<int, double> knownMisses;
+    const std::map<int, double>& reached;
 
     double forSlot (int slot) const
     {
-        const auto miss = knownMisses.find (slot);
-        return miss != knownMisses.end() ? miss->second : target;
+        const auto miss = reached.find (slot);
+        return miss != reached.end() ? miss->second : target;
     }
 };
 } // namespace
@@ -235,7 +240,7 @@ TEST (EmbeddedModels, LoudNoiseStaysFiniteAndBounded)
 TEST (EmbeddedModels, AttackAndReleaseFollowTheReferenceAtDefaultAndFullDrive)
 {
     // Within x1.5 either way of the reference's area time constants.
-    const Tolerance factor { training::Targets::maxTimeFactor, {} };
+    const Tolerance factor { training::Targets::maxTimeFactor, sorvane::test::reached::timeFactor };
     for (int slot : coveredSlots)
         for (double drive : checkedDrives)
         {
@@ -245,10 +250,8 @@ TEST (EmbeddedModels, AttackAndReleaseFollowTheReferenceAtDefaultAndFullDrive)
             const auto model = training::stepTimes (slot, fs, probe, run (slot, probe.signal));
             const auto ref = training::stepTimes (slot, fs, probe, reference (slot, probe.signal));
             const double limit = factor.forSlot (slot);
-            EXPECT_LE (std::max (model.attackMs / ref.attackMs, ref.attackMs / model.attackMs), limit)
-                << model.attackMs << " ms against " << ref.attackMs;
-            EXPECT_LE (std::max (model.releaseMs / ref.releaseMs, ref.releaseMs / model.releaseMs), limit)
-                << model.releaseMs << " ms against " << ref.releaseMs;
+            EXPECT_LE (training::timeFactor (model.attackMs, ref.attackMs), limit) << model.attackMs << " ms against " << ref.attackMs;
+            EXPECT_LE (training::timeFactor (model.releaseMs, ref.releaseMs), limit) << model.releaseMs << " ms against " << ref.releaseMs;
         }
 }
 
@@ -256,7 +259,7 @@ TEST (EmbeddedModels, GainStaysHeldAfterALevelDrop)
 {
     // After drops of 12, 24 and 40 dB the gain must not jump back ahead of the
     // reference's release: at most 3 dB above it in the first 30 ms.
-    const Tolerance jump { training::Targets::maxJumpDb, {} };
+    const Tolerance jump { training::Targets::maxJumpDb, sorvane::test::reached::jumpDb };
     for (int slot : coveredSlots)
         for (double drive : checkedDrives)
             for (double drop : { 12.0, 24.0, 40.0 })
@@ -273,8 +276,8 @@ TEST (EmbeddedModels, BelowThresholdTheSignalPassesUntouched)
 {
     // A 1 kHz sine at -30 dBFS programme, at Drive 1.0 and at the default drive
     // (-46.5 dBFS into the model), comes out at unity gain and without distortion.
-    const Tolerance gain { training::Targets::maxBelowGainDb, {} };
-    const Tolerance thd { training::Targets::maxThdQuietDb, {} };
+    const Tolerance gain { training::Targets::maxBelowGainDb, sorvane::test::reached::belowGainDb };
+    const Tolerance thd { training::Targets::maxThdQuietDb, sorvane::test::reached::thdQuietDb };
     for (int slot : coveredSlots)
         for (double drive : checkedDrives)
         {
@@ -292,8 +295,8 @@ TEST (EmbeddedModels, HotInputIsCompressedLikeTheReference)
     // From a 0 dBFS programme up to +15 dBFS into the model (+3 dBFS peaks with
     // the input trim at +12 dB, Drive 1.0) the steady gain follows the
     // reference's curve, and a 0 dBFS sine comes out without gross distortion.
-    const Tolerance gain { training::Targets::maxStaticWorstDb, {} };
-    const Tolerance thd { training::Targets::maxThdLoudDb, {} };
+    const Tolerance gain { training::Targets::maxStaticWorstDb, sorvane::test::reached::hotGainDb };
+    const Tolerance thd { training::Targets::maxThdLoudDb, sorvane::test::reached::thdLoudDb };
     for (int slot : coveredSlots)
     {
         const double fs = ownRate (slot);

@@ -1,6 +1,7 @@
 // Measures the exported model files through the plug-in's own runtime, at every
 // rate the plug-in runs each slot at (the high-rate family also inside the 2x
-// oversampling), and writes tools/training/MODELS.md.
+// oversampling), and writes tools/training/MODELS.md and the behaviour tests'
+// list of known misses.
 #include "model/RTNeuralLSTM.h"
 
 #include "command_line.h"
@@ -31,6 +32,7 @@ struct Options
     std::string models = SORVANE_MODELS_DIR;
     std::string sources = SORVANE_SOURCES_PATH;
     std::string table = SORVANE_TABLE_PATH;
+    std::string misses = SORVANE_MISSES_PATH;
     int threads = 1;
     std::vector<int> printOnly;
 };
@@ -49,13 +51,15 @@ Options parse (int argc, char** argv)
             o.sources = value();
         else if (a == "--table")
             o.table = value();
+        else if (a == "--misses")
+            o.misses = value();
         else if (a == "--threads")
             o.threads = std::max (1, std::stoi (value()));
         else if (a == "--print")
             o.printOnly = parseSlotList (value());
         else
             throw args.unknown ("sorvane_evaluate [--threads N] [--models DIR] [--sources FILE] [--table FILE]"
-                                " [--print SLOTS]");
+                                " [--misses FILE] [--print SLOTS]");
     }
     return o;
 }
@@ -206,10 +210,12 @@ int main (int argc, char** argv)
         const std::string table = modelTable (metrics, parseSources (readFile (o.sources)), currentRecipe, stamp);
         if (! juce::File (o.table).replaceWithText (table))
             throw std::runtime_error ("cannot write " + o.table);
+        if (! juce::File (o.misses).replaceWithText (missesHeader (metrics)))
+            throw std::runtime_error ("cannot write " + o.misses);
         double total = 0.0;
         for (const Metrics& m : metrics)
             total += shortfall (m);
-        std::printf ("wrote %s (sum of the slots' shortfalls %.1f)\n", o.table.c_str(), total);
+        std::printf ("wrote %s (sum of the slots' shortfalls %.1f) and %s\n", o.table.c_str(), total, o.misses.c_str());
         return 0;
     }
     catch (const std::exception& e)

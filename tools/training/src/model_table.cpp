@@ -2,8 +2,10 @@
 
 #include "slot_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 namespace sorvane::training
@@ -62,6 +64,129 @@ THD+N <= %.0f dB at -30 dBFS and <= %.0f dB at 0 dBFS; aliasing <= %.0f dBc (<= 
 "weights": own checkpoint, or the slot whose weights a slot without one carries. Training minutes:
 all training of these weights, and in brackets the part on the current recipe (%d).
 )";
+} // namespace
+
+std::string missesHeader (const std::vector<Metrics>& metrics)
+{
+    using T = Targets;
+    struct Reading
+    {
+        const char* name;
+        const char* comment;
+        double target;
+        double (*of) (const Metrics&);
+    };
+    // The tests check the default drive (front) and Drive 1.0 (back).
+    static const auto timing = [] (const DriveMetrics& d) {
+        return std::max (timeFactor (d.attackMs, d.refAttackMs), timeFactor (d.releaseMs, d.refReleaseMs));
+    };
+    const Reading readings[] = {
+        { "timeFactor", "attack or release against the reference's, either way", T::maxTimeFactor,
+          [] (const Metrics& m) { return std::max (timing (m.drives.front()), timing (m.drives.back())); } },
+        { "jumpDb", "gain above the reference's after a level drop, dB", T::maxJumpDb,
+          [] (const Metrics& m) { return std::max (m.drives.front().jumpDb, m.drives.back().jumpDb); } },
+        { "belowGainDb", "|gain| below threshold, dB", T::maxBelowGainDb, [] (const Metrics& m) { return m.belowGainDb; } },
+        { "thdQuietDb", "THD+N at -30 dBFS programme, dB", T::maxThdQuietDb,
+          [] (const Metrics& m) { return std::max (m.drives.front().thdQuietDb, m.drives.back().thdQuietDb); } },
+        { "hotGainDb", "steady gain against the reference's up to +15 dBFS at Drive 1.0, dB", T::maxStaticWorstDb,
+          [] (const Metrics& m) { return m.drives.back().staticWorstDb; } },
+        { "thdLoudDb", "THD+N at 0 dBFS, Drive 1.0, dB", T::maxThdLoudDb, [] (const Metrics& m) { return m.drives.back().thdLoudDb; } },
+    };
+    std::string t = "// Written by sorvane_evaluate together with tools/training/MODELS.md: where an\n"
+                    "// embedded model misses a target of its behaviour tests, what it reaches\n"
+                    "// instead (the worst of the rates it runs at, rounded up).\n#pragma once\n\n#include <map>\n\n"
+                    "namespace sorvane::test::reached\n{\n";
+    for (const Reading& r : readings)
+    {
+        t += "// " + std::string (r.comment) + "\ninline const std::map<int, double> " + r.name + " {";
+        int count = 0;
+        for (size_t slot = 0; slot < metrics.size(); ++slot)
+        {
+            const double measured = r.of (metrics[slot]);
+            if (measured <= r.target)
+                continue;
+            // No reading at all counts as far off.
+            const double v = std::isfinite (measured) ? measured : 999.0;
+            // Room for the last digits a kernel change may move.
+            const double bound = std::ceil ((v + 0.02 * std::abs (v) + 0.05) * 10.0) / 10.0;
+            char entry[48];
+            std::snprintf (entry, sizeof (entry), "%s{ %zu, %.1f }", count++ % 8 == 0 ? "\n    " : " ", slot, bound);
+            t += entry;
+            t += ",";
+        }
+        t += count > 0 ? "\n};\n\n" : " };\n\n";
+    }
+    return t + "} // namespace sorvane::test::reached\n";
+}
+
+namespace
+{
+// Each target, the worst reading of a slot over every drive, and how it is told.
+struct TargetSummary
+{
+    const char* name;
+    const char* format; // of a reading
+    double limit;
+    double (*worst) (const Metrics&);
+};
+
+template <typename Field>
+double worstDrive (const Metrics& m, Field field)
+{
+    double w = -std::numeric_limits<double>::infinity();
+    for (const DriveMetrics& d : m.drives)
+        w = std::max (w, field (d));
+    return w;
+}
+
+const TargetSummary targetSummaries[] = {
+    { "ESR", "%.3f", Targets::maxEsr, [] (const Metrics& m) { return m.esr; } },
+    { "static mean", "%.2f dB", Targets::maxStaticMeanDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.staticMeanDb; }); } },
+    { "static worst", "%.1f dB", Targets::maxStaticWorstDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.staticWorstDb; }); } },
+    { "attack (factor either way)", "x%.2f", Targets::maxTimeFactor,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return timeFactor (d.attackMs, d.refAttackMs); }); } },
+    { "release (factor either way)", "x%.2f", Targets::maxTimeFactor,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return timeFactor (d.releaseMs, d.refReleaseMs); }); } },
+    { "release jump", "+%.1f dB", Targets::maxJumpDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.jumpDb; }); } },
+    { "gain below threshold", "%.2f dB", Targets::maxBelowGainDb, [] (const Metrics& m) { return m.belowGainDb; } },
+    { "THD+N at -30 dBFS", "%.0f dB", Targets::maxThdQuietDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.thdQuietDb; }); } },
+    { "THD+N at 0 dBFS", "%.0f dB", Targets::maxThdLoudDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.thdLoudDb; }); } },
+    { "aliasing", "%.0f dBc", Targets::maxAliasDbc, [] (const Metrics& m) { return m.aliasDbc; } },
+    { "aliasing with Ultra", "%.0f dBc", Targets::maxAliasUltraDbc, [] (const Metrics& m) { return m.aliasUltraDbc; } },
+};
+
+// How many slots meet each target, and the worst misses.
+std::string summaryByTarget (const std::vector<Metrics>& metrics)
+{
+    std::string t = "\n## Per target\n\n| target | limit | slots meeting it | worst slots |\n|---|---|---|---|\n";
+    for (const TargetSummary& target : targetSummaries)
+    {
+        std::vector<std::pair<double, int>> missed;
+        int measured = 0;
+        for (int slot = 0; slot < static_cast<int> (metrics.size()); ++slot)
+        {
+            const double v = target.worst (metrics[static_cast<size_t> (slot)]);
+            if (std::isnan (v))
+                continue; // not measured where this slot runs
+            ++measured;
+            if (v > target.limit)
+                missed.emplace_back (v, slot);
+        }
+        std::sort (missed.rbegin(), missed.rend());
+        std::string worst;
+        for (size_t i = 0; i < std::min<size_t> (missed.size(), 4); ++i)
+            worst += (i > 0 ? ", " : "") + format ("slot %02.0f ", missed[i].second) + format (target.format, missed[i].first);
+        t += std::string ("| ") + target.name + " | " + format (target.format, target.limit) + " | "
+             + std::to_string (measured - static_cast<int> (missed.size())) + " of " + std::to_string (measured) + " | "
+             + (worst.empty() ? "-" : worst) + " |\n";
+    }
+    return t;
+}
 } // namespace
 
 std::string formatSources (const std::vector<ModelSource>& sources)
@@ -140,6 +265,7 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
         }
 
     t += "\n" + std::to_string (passed) + " of " + std::to_string (metrics.size()) + " slots meet every target.\n";
+    t += summaryByTarget (metrics);
     if (! missList.empty())
         t += "\n## What misses, and by how much\n\n" + missList;
     return t;

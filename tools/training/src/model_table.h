@@ -23,4 +23,8 @@ std::vector<ModelSource> parseSources (const std::string& text); // numSlots ent
 // and one per slot and drive, and the misses in plain words.
 std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<ModelSource>& sources, int currentRecipe,
                         const std::string& stamp);
+// tests/model/EmbeddedModelMisses.h: for the behaviour tests of the embedded
+// models, what each model reaches where it misses one of their targets (the
+// worst of the rates it runs at, rounded up), at the default drive and Drive 1.0.
+std::string missesHeader (const std::vector<Metrics>& metrics);
 } // namespace sorvane::training

@@ -311,6 +311,11 @@ bool timeWithinFactor (double model, double reference)
     return model <= reference * Targets::maxTimeFactor && model >= reference / Targets::maxTimeFactor;
 }
 
+double timeFactor (double model, double reference)
+{
+    return std::exp (timeError (model, reference));
+}
+
 double shortfall (const Metrics& m)
 {
     using T = Targets;

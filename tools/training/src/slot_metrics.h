@@ -102,6 +102,8 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
 Metrics worstOf (const Metrics& a, const Metrics& b);
 
 bool timeWithinFactor (double model, double reference);
+// How far a time is from the reference's, either way (>= 1).
+double timeFactor (double model, double reference);
 bool passes (const Metrics& m);
 // 0 when every target is met, else the sum of the misses, each in a unit that
 // makes the usual misses of similar size (dB, log-factors).
