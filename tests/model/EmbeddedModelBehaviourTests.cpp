@@ -185,11 +185,13 @@ TEST (EmbeddedModels, ReleaseTimeRisesWithRecovery)
 
 TEST (EmbeddedModels, RateFamiliesAgreeAtTheirOwnRates)
 {
-    // One slot per attack x ratio pair whose three rate families all meet the
-    // static-curve target; several others (mostly limit at recovery 2-4) still
-    // miss it (tools/training/MODELS.md) and differ by more.
-    for (int slot : { 1, 5, 12, 16 })
+    // Every setting whose three rate families all meet the static-curve
+    // target; the others are known misses and may differ by more.
+    const auto& staticMisses = sorvane::test::reached::hotGainDb;
+    for (int slot = 0; slot < training::numSlots / 3; ++slot)
     {
+        if (staticMisses.count (slot) + staticMisses.count (slot + 20) + staticMisses.count (slot + 40) > 0)
+            continue;
         SCOPED_TRACE (slot);
         for (double amplitude : { 0.25, 1.0 })
         {
@@ -262,14 +264,15 @@ TEST (EmbeddedModels, GainStaysHeldAfterALevelDrop)
     const Tolerance jump { training::Targets::maxJumpDb, sorvane::test::reached::jumpDb };
     for (int slot : coveredSlots)
         for (double drive : checkedDrives)
-            for (double drop : { 12.0, 24.0, 40.0 })
+        {
+            const double fs = ownRate (slot);
+            for (const auto& probe : training::jumpProbes (slot, fs, driveDb (drive)))
             {
-                SCOPED_TRACE (testing::Message() << "slot " << slot << ", drive " << drive << ", drop " << drop << " dB");
-                const double fs = ownRate (slot);
-                const auto probe = training::dropProbe (fs, driveDb (drive), drop);
+                SCOPED_TRACE (testing::Message() << "slot " << slot << ", drive " << drive << ", drop at " << probe.down << " samples");
                 EXPECT_LE (training::jumpAboveReferenceDb (fs, probe, run (slot, probe.signal), reference (slot, probe.signal)),
                            jump.forSlot (slot));
             }
+        }
 }
 
 TEST (EmbeddedModels, BelowThresholdTheSignalPassesUntouched)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace sorvane::training
 {
@@ -137,6 +138,14 @@ StepProbe dropProbe (double fs, double loudDb, double dropDb)
     return p;
 }
 
+std::vector<StepProbe> jumpProbes (int slot, double fs, double loudDb)
+{
+    std::vector<StepProbe> probes { timingProbe (slot, fs, loudDb) };
+    for (double drop : jumpDropsDb)
+        probes.push_back (dropProbe (fs, loudDb, drop));
+    return probes;
+}
+
 StepTimes stepTimes (int slot, double fs, const StepProbe& probe, const Signal& out)
 {
     const std::vector<double> trace = gainTrace (probe.signal, out, probe.period);
@@ -201,11 +210,8 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     // 40 dB jump), then shorter probes with drops of 12 and 24 dB.
     std::vector<StepProbe> steps;
     for (int d = 0; d < numDrives; ++d)
-    {
-        steps.push_back (timingProbe (slot, fs, driveDb (d)));
-        for (double drop : jumpDropsDb)
-            steps.push_back (dropProbe (fs, driveDb (d), drop));
-    }
+        for (StepProbe& p : jumpProbes (slot, fs, driveDb (d)))
+            steps.push_back (std::move (p));
     const size_t stepFirst = probes.size();
     for (const StepProbe& p : steps)
         probes.push_back (p.signal);

@@ -73,6 +73,9 @@ struct StepProbe
 };
 StepProbe timingProbe (int slot, double fs, double loudDb);
 StepProbe dropProbe (double fs, double loudDb, double dropDb);
+// The probes the release jump is read on: the timing probe (its 40 dB drop),
+// then drops of 12 and 24 dB.
+std::vector<StepProbe> jumpProbes (int slot, double fs, double loudDb);
 
 // Area time constants (ms) of the attack after `up` and the release after `down`.
 struct StepTimes
