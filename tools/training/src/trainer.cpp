@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace sorvane::training
 {
@@ -16,6 +17,15 @@ using Clock = std::chrono::steady_clock;
 double secondsSince (Clock::time_point t)
 {
     return std::chrono::duration<double> (Clock::now() - t).count();
+}
+
+// CPU time of the calling thread: training time counts the work done, not
+// the time the round spent waiting on a machine that other jobs share.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
 }
 
 int segmentLength (int slot, const TrainingConfig& config)
@@ -77,8 +87,9 @@ void adoptRecipe (Checkpoint& c, const TrainingConfig& config)
 void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, const std::string& folder, const Logger& log)
 {
     adoptRecipe (c, config);
-    const auto start = Clock::now();
-    auto lastSave = start;
+    const double cpuStart = threadCpuSeconds();
+    const auto cpuSince = [cpuStart] { return threadCpuSeconds() - cpuStart; };
+    auto lastSave = Clock::now();
     const RateFamily family = settingForSlot (c.slot).family;
     const int T = segmentLength (c.slot, config);
     // Only weights that have never been trained take the larger step.
@@ -91,12 +102,12 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
     int lossCount = 0;
     const double trainedBefore = c.trainSeconds, recipeBefore = c.recipeSeconds;
     const auto countTime = [&] {
-        c.trainSeconds = trainedBefore + secondsSince (start);
-        c.recipeSeconds = recipeBefore + secondsSince (start);
+        c.trainSeconds = trainedBefore + cpuSince();
+        c.recipeSeconds = recipeBefore + cpuSince();
     };
     const std::int64_t firstStep = c.adamStep;
     const auto keepGoing = [&] {
-        return secondsSince (start) < seconds && (config.maxStepsPerRound <= 0 || c.adamStep - firstStep < config.maxStepsPerRound);
+        return cpuSince() < seconds && (config.maxStepsPerRound <= 0 || c.adamStep - firstStep < config.maxStepsPerRound);
     };
 
     while (keepGoing())
