@@ -180,7 +180,11 @@ std::string summaryByTarget (const std::vector<Metrics>& metrics)
         std::sort (missed.rbegin(), missed.rend());
         std::string worst;
         for (size_t i = 0; i < std::min<size_t> (missed.size(), 4); ++i)
-            worst += (i > 0 ? ", " : "") + format ("slot %02.0f ", missed[i].second) + format (target.format, missed[i].first);
+        {
+            // A time constant of zero or less (a gain that never moves past its final value) reads as a huge factor.
+            const double v = missed[i].first;
+            worst += (i > 0 ? ", " : "") + format ("slot %02.0f ", missed[i].second) + (v < 1e3 || target.format[0] != 'x' ? format (target.format, v) : "x>1000");
+        }
         t += std::string ("| ") + target.name + " | " + format (target.format, target.limit) + " | "
              + std::to_string (measured - static_cast<int> (missed.size())) + " of " + std::to_string (measured) + " | "
              + (worst.empty() ? "-" : worst) + " |\n";
