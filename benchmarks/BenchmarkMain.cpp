@@ -1,17 +1,49 @@
 #include "Benchmarks.h"
 #include "helpers/TestHome.h"
 
+#include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-// Speed is measured here, never in tests. Build in Release:
-//   cmake -B build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target SorvaneBenchmarks
-int main()
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+void printLoadAverage (const char* when)
+{
+    double load[3] {};
+    if (getloadavg (load, 3) == 3)
+        std::printf ("load average %s: %.2f %.2f %.2f (%d cores)\n", when, load[0], load[1], load[2],
+                     juce::SystemStats::getNumCpus());
+}
+} // namespace
+
+// Speed is measured here, never in tests. Build in Release, in a folder of its
+// own (install.sh's build-release has the benchmarks off):
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_TESTS=OFF
+//   cmake --build build-bench --target SorvaneBenchmarks
+// and run build-bench/benchmarks/SorvaneBenchmarks, under xvfb-run for the
+// editor figures. Arguments pick sections by name (construction, lstm,
+// processor, outputs, editor); none runs them all.
+int main (int argc, char** argv)
 {
     const sorvane::test::ScopedTestHome home ("sorvane-bench-home");
     const juce::ScopedJuceInitialiser_GUI juce;
-    sorvane::bench::runConstructionBenchmark();
-    sorvane::bench::runLstmStepBenchmark();
-    sorvane::bench::runProcessorBenchmark();
-    sorvane::bench::runOutputChainBenchmark();
+
+    juce::StringArray chosen;
+    for (int i = 1; i < argc; ++i)
+        chosen.add (argv[i]);
+    auto run = [&] (const char* name, void (*benchmark)()) {
+        if (chosen.isEmpty() || chosen.contains (name))
+            benchmark();
+    };
+
+    printLoadAverage ("at the start");
+    run ("construction", sorvane::bench::runConstructionBenchmark); // first: it times the first parse of the models
+    run ("lstm", sorvane::bench::runLstmStepBenchmark);
+    run ("processor", sorvane::bench::runProcessorBenchmark);
+    run ("outputs", sorvane::bench::runOutputChainBenchmark);
+    run ("editor", sorvane::bench::runEditorBenchmark);
+    printLoadAverage ("at the end");
     return 0;
 }

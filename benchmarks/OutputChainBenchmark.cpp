@@ -1,6 +1,7 @@
 #include "Benchmarks.h"
-#include "engine/Equaliser.h"
-#include "engine/OutputStages.h"
+#include "engine/stages/Equaliser.h"
+#include "engine/stages/OutputStages.h"
+#include "helpers/StageTicks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,7 +51,7 @@ void sorvane::bench::runOutputChainBenchmark()
         for (int b = 0; b < 64; ++b) // arrive at the settings
         {
             buffer.makeCopyOf (source, true);
-            eq.process (buffer, 2, s);
+            sorvane::test::equaliserTick (eq, buffer, 2, s);
         }
         int turn = 0;
         const double t = bestSeconds (5, [&] {
@@ -64,7 +65,7 @@ void sorvane::bench::runOutputChainBenchmark()
                     s.lmChoice = s.hmChoice = odd ? 1.0f : 5.0f;
                 }
                 buffer.makeCopyOf (source, true);
-                eq.process (buffer, 2, s);
+                sorvane::test::equaliserTick (eq, buffer, 2, s);
             }
         });
         std::printf ("  equaliser, every band, ramps %-9s %8.1f ns/sample\n", moving ? "moving" : "at rest", t * 1e9 / ((double) blocks * kBlock));
@@ -83,7 +84,9 @@ void sorvane::bench::runOutputChainBenchmark()
             {
                 buffer.makeCopyOf (source, true);
                 dry.makeCopyOf (source, true);
-                stages.process (buffer, received, dry, 2, s, 0.543954f);
+                stages.beginTick (s);
+                stages.process (buffer, dry, 2);
+                stages.endTick (2, true);
             }
         });
         std::printf ("  output stages, width %-3s             %8.1f ns/sample\n", width ? "on" : "off", t * 1e9 / ((double) blocks * kBlock));

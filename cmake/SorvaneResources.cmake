@@ -2,9 +2,11 @@
 # Each resource is reachable through BinaryData::getNamedResource by its file
 # name with the dot replaced by an underscore ("modelJson07_json").
 
+# One file per trained model (sorvane::kNumTrainedModels, which the build checks against it).
 set(SORVANE_MODEL_COUNT 60)
+math(EXPR _sorvane_last_model "${SORVANE_MODEL_COUNT} - 1")
 set(_sorvane_models "")
-foreach(i RANGE 0 59)
+foreach(i RANGE 0 ${_sorvane_last_model})
     if(i LESS 10)
         set(_n "0${i}")
     else()

@@ -2,7 +2,7 @@
 # the configure step, so both commands set up a fresh machine the same way.
 
 SORVANE_PACKAGES=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config patch
     juce-modules-source libeigen3-dev nlohmann-json3-dev libgtest-dev
     libasound2-dev libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     xvfb xauth x11-utils imagemagick

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the plug-in and its tests, and runs the
-# whole suite with ctest (GUI tests under a virtual X server). The suites whose
-# names end in "Lifetime" also run under AddressSanitizer and those ending in
-# "Concurrency" under ThreadSanitizer, each in a tree that builds only the
-# test program.
+# Installs what is missing, then builds and tests in two trees:
+#  - build-asan: everything (the plug-in formats, the test programs with the
+#    real-host tests, the benchmarks) in Debug with AddressSanitizer and
+#    UndefinedBehaviorSanitizer; the whole ctest suite runs there under a
+#    virtual X server, and any report fails it;
+#  - build-tsan: with ThreadSanitizer, only the suites whose names end in
+#    "Concurrency" (their own small test program).
 set -euo pipefail
 SORVANE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$SORVANE_ROOT/scripts/common.sh"
@@ -13,26 +15,33 @@ sorvane_install_packages
 jobs=$(sorvane_jobs)
 xvfb() { xvfb-run -a -s '-noreset -screen 0 1920x1080x24' "$@"; }
 
-build="$SORVANE_ROOT/build"
-sorvane_configure "$build" Debug
-cmake --build "$build" -j "$jobs"
+# Leaks are not checked: the framework keeps its singletons to the end. The
+# LV2 build step runs the plug-in, so these hold while building too.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$SORVANE_ROOT/tests/tsan.supp"
 
-run_sanitized() {
-    local sanitizer=$1 filter=$2
-    local dir="$SORVANE_ROOT/build-$sanitizer"
-    local flags="-fsanitize=$sanitizer -fno-omit-frame-pointer"
-    sorvane_configure "$dir" Debug -DSORVANE_BUILD_BENCHMARKS=OFF \
+configure_sanitized() {
+    local dir=$1 sanitizers=$2; shift 2
+    local flags="-fsanitize=$sanitizers -fno-omit-frame-pointer"
+    [[ $sanitizers == *undefined* ]] && flags+=" -fno-sanitize-recover=undefined"
+    sorvane_configure "$dir" Debug \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizer" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitizer"
-    cmake --build "$dir" -j "$jobs" --target SorvaneTests
-    echo "== $sanitizer sanitizer: $filter"
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$SORVANE_ROOT/tests/tsan.supp" \
-        xvfb "$dir/tests/SorvaneTests" --gtest_filter="$filter" --gtest_brief=1
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitizers" \
+        -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$sanitizers" "$@"
 }
 
-run_sanitized address '*Lifetime*'
-run_sanitized thread '*Concurrency*'
+asan="$SORVANE_ROOT/build-asan"
+configure_sanitized "$asan" address,undefined
+cmake --build "$asan" -j "$jobs"
 
-cd "$build"
-xvfb ctest --output-on-failure -j "$jobs" --timeout 600
+tsan="$SORVANE_ROOT/build-tsan"
+configure_sanitized "$tsan" thread -DSORVANE_BUILD_BENCHMARKS=OFF
+cmake --build "$tsan" -j "$jobs" --target SorvaneConcurrencyTests
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
+(cd "$asan" && xvfb ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== ThreadSanitizer: *Concurrency*"
+xvfb "$tsan/tests/SorvaneConcurrencyTests" --gtest_filter='*Concurrency*' --gtest_brief=1

@@ -7,8 +7,10 @@
 
 /**
     Where everything stands in the editor's one design space, and how each
-    control is made. The editor, its tests and the later preset area all read
-    these tables; nothing else repeats a rectangle.
+    control is made. The editor, its preset area and the tests all read these
+    tables; nothing else repeats a rectangle. There is one knob row for every
+    float parameter and one toggle row for every on/off parameter of
+    ParameterTable.h: the checks at the end fail the build otherwise.
 */
 namespace sorvane::editor
 {
@@ -64,7 +66,7 @@ struct KnobSpec
 };
 
 /** The knobs in the order they are made, which is also their stacking order. */
-inline constexpr std::array<KnobSpec, 20> kKnobs { {
+inline constexpr std::array<KnobSpec, kNumKnobParameters> kKnobs { {
     { Param::driveKnob,     KnobKind::plain,    "driveKnob",     KnobLook::A,  { 237, 215, 194, 214 },  "Input / Compress" },
     { Param::outPKnob,      KnobKind::plain,    "outpKnob",      KnobLook::A,  { 824, 215, 194, 214 },  "Output" },
     { Param::expLKnob,      KnobKind::plain,    "expLKnob",      KnobLook::C,  { 1035, 879, 119, 129 }, "Low Freq Spatial Width" },
@@ -97,7 +99,7 @@ struct ToggleSpec
 };
 
 /** The toggles in the order they are set up, which is also their stacking order. */
-inline constexpr std::array<ToggleSpec, 13> kToggles { {
+inline constexpr std::array<ToggleSpec, kNumSwitchParameters> kToggles { {
     { Param::ATKButton,     &artwork::wideSwitchImage,      { 258, 502, 156, 93 }, "Attack : Fast | Slow" },
     { Param::TYPEButton,    &artwork::wideSwitchImage,      { 843, 502, 156, 93 }, "RATIO: Comp | Limit Switch" },
     { Param::HMButton,      &artwork::bandSwitchImage,      { 689, 660, 55, 46 },  "" },
@@ -114,17 +116,45 @@ inline constexpr std::array<ToggleSpec, 13> kToggles { {
 } };
 
 /** Attachments are made, and released, in these orders. */
-inline constexpr std::array<Param, 13> kButtonAttachmentOrder { {
+inline constexpr std::array<Param, kNumSwitchParameters> kButtonAttachmentOrder { {
     Param::DriveButton, Param::AGButton, Param::ATKButton, Param::EXPButton, Param::TYPEButton,
     Param::LFButton, Param::HFButton, Param::LMButton, Param::HMButton, Param::LPHPButton,
     Param::powerButton, Param::ultraButton, Param::PREPOSTButton,
 } };
 
-inline constexpr std::array<Param, 20> kSliderAttachmentOrder { {
+inline constexpr std::array<Param, kNumKnobParameters> kSliderAttachmentOrder { {
     Param::LMKnob, Param::HMKnob, Param::LMQKnob, Param::HMQKnob, Param::LFKnob, Param::HFKnob,
     Param::LFFreqKnob, Param::HFFreqKnob, Param::LMFreqKnob, Param::HMFreqKnob, Param::driveKnob,
     Param::expLKnob, Param::expHKnob, Param::outPKnob, Param::driveTypeKnob, Param::intrimKnob,
     Param::outtrimKnob, Param::drymixKnob, Param::lpKnob, Param::hpKnob,
 } };
+
+namespace detail
+{
+    constexpr Param paramOf (Param p) noexcept { return p; }
+    template <typename Row>
+    constexpr Param paramOf (const Row& row) noexcept { return row.param; }
+
+    /** Every parameter of the kind (switches or knobs) stands exactly once in
+        the rows, and nothing else does. */
+    template <typename Rows>
+    constexpr bool holdsEachOnce (const Rows& rows, bool switches) noexcept
+    {
+        for (std::size_t p = 0; p < kNumParameters; ++p)
+        {
+            int found = 0;
+            for (const auto& row : rows)
+                found += index (paramOf (row)) == p ? 1 : 0;
+            if (found != (kParameters[p].isBool == switches ? 1 : 0))
+                return false;
+        }
+        return true;
+    }
+} // namespace detail
+
+static_assert (detail::holdsEachOnce (kKnobs, false), "one knob row per float parameter");
+static_assert (detail::holdsEachOnce (kToggles, true), "one toggle row per on/off parameter");
+static_assert (detail::holdsEachOnce (kSliderAttachmentOrder, false), "one slider attachment per float parameter");
+static_assert (detail::holdsEachOnce (kButtonAttachmentOrder, true), "one button attachment per on/off parameter");
 
 } // namespace sorvane::editor

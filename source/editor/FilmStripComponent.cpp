@@ -21,6 +21,7 @@ bool FilmStripComponent::setFilmStrip (juce::Image strip, std::size_t frames)
 
     image = std::move (strip);
     numFrames = frames;
+    drawnFrame = -1;
     startTimer (repaintIntervalMs);
     return true;
 }
@@ -36,6 +37,7 @@ void FilmStripComponent::paint (juce::Graphics& g)
         return;
 
     const int frame = currentFrame();
+    drawnFrame = frame;
     const int frameHeight = image.getHeight() / static_cast<int> (numFrames);
 
     // the peak strip asks for 2.0, which can only mean fully opaque
@@ -46,5 +48,7 @@ void FilmStripComponent::paint (juce::Graphics& g)
 
 void FilmStripComponent::timerCallback()
 {
-    repaint();
+    // An idle editor must not redraw its strips 30 times a second.
+    if (! image.isNull() && currentFrame() != drawnFrame)
+        repaint();
 }

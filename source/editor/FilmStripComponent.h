@@ -7,8 +7,9 @@
 
 /**
     Shows one frame of a vertical film strip, chosen by a value from 0 to 1 that
-    another thread publishes in an atomic. Repaints every 33 ms once it has a
-    strip; never shows a frame above 60.
+    another thread publishes in an atomic. Once it has a strip it looks at the
+    value every 33 ms and repaints only when that gives another frame than the
+    one on screen; never shows a frame above 60.
 */
 class FilmStripComponent : public juce::Component,
                            public juce::Timer
@@ -23,6 +24,8 @@ public:
     bool setFilmStrip (juce::Image strip, std::size_t numFrames);
 
     void paint (juce::Graphics&) override;
+
+    /** Repaints when the value now gives another frame than the last one drawn. */
     void timerCallback() override;
 
     /** The frame a paint would draw now. */
@@ -36,6 +39,7 @@ private:
     juce::Image image;
     std::size_t numFrames = 0;
     float opacity;
+    int drawnFrame = -1; // none yet, or the strip changed since
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripComponent)
 };

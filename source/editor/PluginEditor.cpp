@@ -110,6 +110,8 @@ void GuipluginAudioProcessorEditor::buildKnobs()
             knob->setLookAndFeel (&lookFor (row.look));
             knobs[i] = std::move (knob);
         }
+
+        knobs[i]->setTooltip (row.tooltip);
     }
 }
 
@@ -125,14 +127,10 @@ void GuipluginAudioProcessorEditor::buildDisplays()
 
 void GuipluginAudioProcessorEditor::buildToggles()
 {
-    for (std::size_t i = 0; i < kKnobs.size(); ++i)
-        knobs[i]->setTooltip (kKnobs[i].tooltip);
-
-    for (std::size_t i = 0; i < kToggles.size(); ++i)
-        toggles[i]->setTooltip (kToggles[i].tooltip);
-
     for (std::size_t i = 0; i < kToggles.size(); ++i)
     {
+        toggles[i]->setTooltip (kToggles[i].tooltip);
+
         if (auto image = sorvane::loadEmbeddedImage (*kToggles[i].image); image.isValid())
             toggles[i]->image = image;
 

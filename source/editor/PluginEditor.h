@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../engine/PluginProcessor.h"
-#include "../presets/PresetBrowserArea.h"
+#include "presets/PresetBrowserArea.h"
 #include "EditorLayout.h"
 #include "FadeingPopupSlider.h"
 #include "FilmStripComponent.h"

@@ -1,14 +1,10 @@
 #include "PluginProcessor.h"
 
-#include "ModelSlotRule.h"
-#include "OutputMeters.h"
 #include "StageSettings.h"
-#include "NonFiniteInput.h"
 #include "StateBlock.h"
-#include "../editor/PluginEditor.h"
-#include "../presets/PresetBox.h"
-
+#include "dsp/InputSafety.h"
 #include "../model/ModelResources.h"
+#include "../presets/PresetBox.h"
 
 GuipluginAudioProcessor::GuipluginAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -19,7 +15,7 @@ GuipluginAudioProcessor::GuipluginAudioProcessor()
 
     valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, juce::Identifier ("SORVANE"), generateLayout());
 
-    presetManager = std::make_unique<ProcessorPresetManager> (this, valueTreeState.get(), ProcessorPresetManager::defaultPresetFolder());
+    presetManager = std::make_unique<ProcessorPresetManager> (this, valueTreeState.get(), ProcessorPresetManager::defaultPresetFolder(), stateLock);
 
     for (size_t i = 0; i < sorvane::kNumParameters; ++i)
         rawParameters[i] = valueTreeState->getRawParameterValue (sorvane::kParameters[i].id);
@@ -50,7 +46,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout GuipluginAudioProcessor::gen
 
 void GuipluginAudioProcessor::loadJsons()
 {
-    for (int k = 0; k < kNumLoadedModels; ++k)
+    for (int k = 0; k < sorvane::kNumTrainedModels; ++k)
         sorvane::loadEmbeddedModel (k, modelsLeft[(size_t) k], modelsRight[(size_t) k]);
 }
 
@@ -64,22 +60,17 @@ bool GuipluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 namespace
 {
+/** A preparation of a prepared processor runs at least this much silence through the chain. */
 constexpr int kMinimumPreRollSamples = 5000;
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numChannels, double sampleRate, int maximumBlockSize)
-{
-    // 2x at rates up to 48 kHz; above, one pass-through stage.
-    const size_t order = sampleRate <= 48000.0 ? 1 : 0;
-    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) numChannels, order, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    oversampler->initProcessing ((size_t) maximumBlockSize);
-    return oversampler;
-}
+/** The meters' RMS window. */
+constexpr int kMeterWindowMs = 300;
 
-void prepareGain (juce::dsp::Gain<float>& gain, const juce::dsp::ProcessSpec& spec, double rampSeconds)
+sorvane::DriveModels driveModelsOf (const sorvane::ModelSwitch& models) noexcept
 {
-    gain.prepare (spec);
-    gain.setRampDurationSeconds (rampSeconds); // also snaps the value to its target
+    if (! models.modelIsActive())
+        return {};
+    return { { models.activeModel (0), models.activeModel (1) }, models.isConditioned() };
 }
 } // namespace
 
@@ -104,39 +95,27 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
     }
 
     const double fs = sampleRate;
-    const int maxBlock = maximumBlockSize;
+    const int tickLength = sorvane::controlTickLength (fs);
     const int ch = juce::jmax (1, getTotalNumOutputChannels());
-    const juce::dsp::ProcessSpec spec { fs, (juce::uint32) maxBlock, (juce::uint32) ch };
+    // The chain works one tick at most at a time, whatever the host's blocks.
+    const juce::dsp::ProcessSpec spec { fs, (juce::uint32) tickLength, (juce::uint32) ch };
 
-    preparedSampleRate = fs;
-    preparedBlockSize = maxBlock;
     preparedChannels = ch;
+    tick = { tickLength, 0 };
 
-    highPassNormal = sorvane::butterworthHighPass (fs, sorvane::kPostModelHighPassHz);
-    highPassAtSwitch = sorvane::butterworthHighPass (fs, sorvane::kSwitchHighPassHz);
-    setPostModelHighPass (highPassNormal);
-    *postModelLowPass.state = sorvane::butterworthLowPass (fs, sorvane::kPostModelLowPassHz);
-    postModelHighPass.prepare (spec);
-    postModelLowPass.prepare (spec);
-    postModelHighPass.reset();
-    postModelLowPass.reset();
+    const auto current = sorvane::readBlockParameters (rawParameters);
+    compressor.prepare (fs, tickLength, ch, current.driveKnob);
+    needleValue.store (compressor.needle.restingStep());
+    modelSwitch.prepare (fs, tickLength, ch, sorvane::modelChoice (current));
 
-    needleRestRamp.reset ((int) std::floor (0.001 * fs));
-    needleRestRamp.setTargetValue (1.0f);
-    needleValue.store (needleRestRamp.getNextValue());
-
-    oldModelSnapshot.setSize (ch, maxBlock, false, false, true);
-    oldModelSnapshot.clear();
-
-    selectModelsImmediately();
-
-    modelOversampler = makeOversampler (ch, fs, maxBlock);
-    dryOversampler = makeOversampler (ch, fs, maxBlock);
+    const int latency = compressor.getLatencySamples();
+    latencyDelay.prepare (ch, latency);
 
     equaliser.prepare (fs, ch);
 
-    rmsDetectorLeft.initialize ((float) fs, (float) maxBlock, 300);
-    rmsDetectorRight.initialize ((float) fs, (float) maxBlock, 300);
+    rmsDetectorLeft.initialize ((float) fs, (float) tickLength, kMeterWindowMs);
+    rmsDetectorRight.initialize ((float) fs, (float) tickLength, kMeterWindowMs);
+    meterTick = {};
 
     for (auto* follower : { &peakFollowerLeft, &peakFollowerRight })
     {
@@ -145,33 +124,27 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
         (*follower)->prepare ((float) fs);
     }
 
-    prepareGain (inputTrimGain, spec, 0.1);
-    prepareGain (driveGain, spec, 0.1);
     outputStages.prepare (spec);
 
-    dryBuffer.setSize (ch, maxBlock, false, false, true);
-    receivedBlockCopy.setSize (ch, maxBlock, false, false, true);
+    dryBuffer.setSize (ch, tickLength, false, false, true);
 
-    for (auto* model : activeModels)
-        if (model != nullptr)
-            model->reset();
+    startupFadeRunning = true;
 
-    const int latency = (int) modelOversampler->getLatencyInSamples();
-
-    // Silent pre-roll through the block: inert unless the processor was already prepared.
+    // Silent pre-roll through the chain, in whole ticks: inert unless the
+    // processor was already prepared.
     {
-        juce::AudioBuffer<float> silence (juce::jmin (getTotalNumInputChannels(), 2), maxBlock);
-        lastPreRollBlocks = 0;
-        for (int done = 0; done < kMinimumPreRollSamples; done += maxBlock)
+        juce::AudioBuffer<float> silence (juce::jmin (getTotalNumInputChannels(), 2), tickLength);
+        lastPreRollTicks = 0;
+        for (int done = 0; done < kMinimumPreRollSamples; done += tickLength)
         {
             silence.clear();
             processBlockGuarded (silence);
-            ++lastPreRollBlocks;
+            ++lastPreRollTicks;
         }
     }
 
     isPrepared = true;
-    modelSwitchCountdown.exchange (sorvane::kPreparedCountdown);
+    modelSwitch.startPreparedFadeIn();
     return latency;
 }
 
@@ -180,17 +153,9 @@ void GuipluginAudioProcessor::releaseResources()
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
 
     equaliser.release();
-
-    postModelHighPass.reset();
-    postModelLowPass.reset();
-
-    for (auto* model : activeModels)
-        if (model != nullptr)
-            model->reset();
-
-    needleRestRamp.setTargetValue (1.0f);
+    compressor.release();
+    modelSwitch.release();
     needleValue.store (1.0f);
-
     outputStages.release();
 
     isPrepared = false;
@@ -215,85 +180,161 @@ void GuipluginAudioProcessor::processBlockGuarded (juce::AudioBuffer<float>& buf
     for (int c = getTotalNumInputChannels(); c < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++c)
         buffer.clear (c, 0, numSamples);
 
-    // Every buffer of the chain holds preparedBlockSize samples of preparedChannels
-    // channels: a longer block runs as consecutive pieces, each a block of its own.
+    // The block runs as pieces cut at tick boundaries, so any cutting of the
+    // stream gives the same samples.
     const int numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     auto* const* channels = buffer.getArrayOfWritePointers();
-    int start = 0;
-    do
+    for (int start = 0; start < numSamples;)
     {
-        const int length = juce::jmin (preparedBlockSize, numSamples - start);
+        if (tick.atStart())
+            beginTick();
+
+        const int length = juce::jmin (tick.remaining(), numSamples - start);
         juce::AudioBuffer<float> piece (channels, numChannels, start, length);
         processPiece (piece);
         start += length;
-    } while (start < numSamples);
+        tick.position += length;
+
+        if (tick.remaining() == 0)
+        {
+            endTick();
+            tick.position = 0;
+        }
+    }
 }
 
-void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
+void GuipluginAudioProcessor::beginTick() noexcept
 {
-    const auto params = sorvane::readBlockParameters (rawParameters);
+    tickParams = sorvane::readBlockParameters (rawParameters);
+    const auto& params = tickParams;
 
-    // With the power off the block passes untouched, whatever it holds.
     if (! params.powerButton)
     {
-        runPowerOffPath();
+        runPowerOffTick();
         return;
     }
 
-    sorvane::silenceNonFiniteSamples (buffer);
+    modelSwitch.beginTick (sorvane::modelChoice (params), params.driveKnob);
+    compressor.beginTick (sorvane::compressorSettings (params), driveModelsOf (modelSwitch), modelSwitch.isFirstTickOfNewModels());
 
-    const int n = buffer.getNumSamples();
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        receivedBlockCopy.copyFrom (c, 0, buffer, c, 0, n);
+    if (equaliser.beginTick (sorvane::equaliserSettings (params)))
+        outputStages.width.setWidthTargets (params.expLKnob, params.expHKnob);
 
-    const double trim = std::pow (10.0, (double) params.intrimKnob / 20.0);
-    needleExponent = (float) (0.1 * (trim + (params.TYPEButton ? 5.5 : 3.0) * (double) params.driveKnob));
-    highRateMakeupOffsetDb = 0.543954f;
+    outputStages.beginTick (sorvane::outputSettings (params));
+}
 
-    checkModelReselection (params);
+void GuipluginAudioProcessor::runPowerOffTick() noexcept
+{
+    needleValue.store (compressor.needle.restingStep());
 
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        dryBuffer.copyFrom (c, 0, buffer, c, 0, n);
+    for (auto* level : { &levelLeft, &levelRight })
+    {
+        level->rms.store (0.0f);
+        level->peak.store (0.0f);
+    }
+}
 
+void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
+{
+    const int n = piece.getNumSamples();
+    const auto& params = tickParams;
+
+    // With the power off the input passes untouched, whatever it holds, delayed
+    // like every other road.
+    if (! params.powerButton)
+    {
+        latencyDelay.process (piece, n);
+        return;
+    }
+
+    if (compressor.isOversampled())
+        latencyDelay.push (piece, n);
+    else
+        latencyDelay.process (piece, n);
+
+    sorvane::sanitiseInput (piece, n);
+
+    for (int c = 0; c < piece.getNumChannels(); ++c)
+        dryBuffer.copyFrom (c, 0, piece, c, 0, n);
+
+    const int numOutputChannels = getTotalNumOutputChannels();
     if (params.PREPOSTButton)
     {
-        runCompressorStage (buffer, params);
-        runEqualiser (buffer, params);
+        compressor.process (piece, dryBuffer, tick.position);
+        equaliser.process (piece, numOutputChannels);
     }
     else
     {
-        runEqualiser (buffer, params);
-        runCompressorStage (buffer, params);
+        equaliser.process (piece, numOutputChannels);
+        compressor.process (piece, dryBuffer, tick.position);
     }
 
-    applyModelSwitchStep (buffer, params);
+    modelSwitch.process (piece, tick.position);
 
-    runOutputStages (buffer, params);
+    juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), piece.getNumChannels(), 0, n);
+    outputStages.process (piece, dry, numOutputChannels, compressor.pieceDriveValues());
+
+    sorvane::followMeters (piece, numOutputChannels, meterSide (0), meterSide (1), meterTick);
+
+    // The meters' sums see every sample: a non-number there means a state went
+    // bad. Nothing of it may leave the plug-in or stay in the chain.
+    if (! std::isfinite (meterTick.squares[0] + meterTick.squares[1]))
+    {
+        piece.clear();
+        resetChainStates();
+    }
 }
 
-void GuipluginAudioProcessor::runEqualiser (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept
+void GuipluginAudioProcessor::endTick() noexcept
 {
-    if (equaliser.process (buffer, getTotalNumOutputChannels(), sorvane::equaliserSettings (params)))
-        outputStages.width.setWidthTargets (params.expLKnob, params.expHKnob);
+    if (! tickParams.powerButton)
+        return;
+
+    needleValue.store (compressor.needle.next (needleValue.load()));
+
+    // Ticks whose level fades (a model switch, the rise after preparation) say
+    // nothing about what the models take away.
+    const bool measured = ! startupFadeRunning && ! modelSwitch.isRunning();
+    modelSwitch.endTick();
+    outputStages.endTick (juce::jmin (preparedChannels, 2), measured);
+
+    sorvane::publishMeterRms (meterTick, tick.length, meterSide (0), meterSide (1));
+
+    compressor.endTick();
+    if (startupFadeRunning && ! modelSwitch.isRunning() && ! compressor.gainsAreMoving())
+        startupFadeRunning = false;
 }
 
-void GuipluginAudioProcessor::runOutputStages (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept
+sorvane::MeterSide GuipluginAudioProcessor::meterSide (int channel) noexcept
 {
-    const int numOutputChannels = getTotalNumOutputChannels();
-    outputStages.process (buffer, receivedBlockCopy, dryBuffer, numOutputChannels, sorvane::outputSettings (params), highRateMakeupOffsetDb);
-    sorvane::updateMeters (buffer, numOutputChannels, { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak },
-                           { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak });
+    if (channel == 0)
+        return { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak };
+    return { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };
 }
 
-juce::AudioProcessorEditor* GuipluginAudioProcessor::createEditor()
+void GuipluginAudioProcessor::resetChainStates() noexcept
 {
-    return new GuipluginAudioProcessorEditor (*this);
+    compressor.resetStates();
+    latencyDelay.reset();
+    equaliser.resetStates();
+    outputStages.width.resetFilters();
+    outputStages.makeup.reset();
+    modelSwitch.resetModelStates();
+    meterTick = {};
+    for (auto* follower : { peakFollowerLeft.get(), peakFollowerRight.get() })
+        follower->envelope = 0.0f;
+    for (auto* level : { &levelLeft, &levelRight })
+    {
+        level->peak.store (0.0f);
+        level->rms.store (0.0f);
+    }
 }
 
 void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // copyState takes the parameter tree's lock, so a host save on its own
-    // thread never reads the tree while the message thread updates it.
+    // copyState takes the parameter tree's lock; stateLock keeps a preset
+    // action on the message thread from changing the root meanwhile.
+    const juce::ScopedLock lock (stateLock);
     const auto state = valueTreeState->copyState();
     juce::MemoryOutputStream out (destData, false);
     state.writeToStream (out);
@@ -308,14 +349,12 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (! tree.isValid())
         return;
 
-    sorvane::replaceNonFiniteValues (tree);
+    sorvane::sanitiseParameterValues (tree);
     sorvane::appendMissingParameterNodes (tree, *valueTreeState);
 
+    // Readers of the root on other threads (the editor's preset browser) wait
+    // until the new root is in place and bound.
+    const juce::ScopedLock lock (stateLock);
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
     valueTreeState->replaceState (tree);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new GuipluginAudioProcessor();
 }

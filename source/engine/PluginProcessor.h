@@ -1,16 +1,20 @@
 #pragma once
 
+#include "../model/ModelSlotRule.h"
 #include "../model/RTNeuralLSTM.h"
 #include "AudioThreadGuard.h"
 #include "BlockParameters.h"
-#include "ChainFilters.h"
-#include "Equaliser.h"
-#include "LevelDetectors.h"
-#include "OutputStages.h"
+#include "ControlTick.h"
 #include "ParameterTable.h"
+#include "dsp/LatencyDelay.h"
+#include "dsp/LevelDetectors.h"
+#include "stages/CompressorStage.h"
+#include "stages/Equaliser.h"
+#include "stages/ModelSwitch.h"
+#include "stages/OutputMeters.h"
+#include "stages/OutputStages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -21,6 +25,12 @@ class ProcessorPresetManager;
 /**
     One plug-in instance: the neural compressor channel strip.
 
+    The processor keeps the order of the stages, the audio guard, the
+    parameters and the state; each stage (stages/) keeps its own filters,
+    ramps and gains. Blocks run as control ticks (ControlTick.h): values are
+    read and targets set at a tick's start, and what counts in ticks steps at
+    its end.
+
     Very large (two arrays of 100 models held by value): always create it on
     the heap. Members shared with the editor, the presets and the tests are
     public, as the audio thread reads and writes them through atomics.
@@ -28,9 +38,6 @@ class ProcessorPresetManager;
 class GuipluginAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int kNumModelSlots = 100;
-    static constexpr int kNumLoadedModels = 60;
-
     GuipluginAudioProcessor();
     ~GuipluginAudioProcessor() override;
 
@@ -77,18 +84,12 @@ public:
     Level levelLeft;
     Level levelRight;
 
-    std::array<RT_LSTM, kNumModelSlots> modelsLeft;
-    std::array<RT_LSTM, kNumModelSlots> modelsRight;
+    std::array<RT_LSTM, sorvane::kNumModelSlots> modelsLeft;
+    std::array<RT_LSTM, sorvane::kNumModelSlots> modelsRight;
 
-    bool modelConditioned = false;
-    std::atomic<int> modelSwitchCountdown { 0 };
-    std::atomic<bool> modelReselectPending { true };
-    std::atomic<bool> lastUltraMode { false };
-    std::atomic<int> lastDriveType { 0 };
-    std::atomic<bool> lastRatio { false };
-    std::atomic<bool> lastAttack { false };
-    bool modelsSelected = false;
-
+    /** Held by the state calls and the preset code around every use of the
+        state tree's root, which a restore on any thread replaces. */
+    juce::CriticalSection stateLock;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     std::unique_ptr<ProcessorPresetManager> presetManager;
 
@@ -97,82 +98,47 @@ public:
     RMSLevelDetector rmsDetectorLeft;
     RMSLevelDetector rmsDetectorRight;
 
-    std::array<RT_LSTM*, 2> activeModels { nullptr, nullptr };
-    std::array<RT_LSTM*, 2> selectedModels { nullptr, nullptr };
-
-    using StereoIir = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-    StereoIir postModelHighPass;
-    StereoIir postModelLowPass;
-
-    juce::dsp::Gain<float> driveGain;
-    juce::dsp::Gain<float> inputTrimGain;
-
-    // The equaliser and the output stages (make-up, dry/wet, width, trim): their
-    // filters, ramps and gains live inside.
+    // The stages, in the order a tick runs them (the equaliser may come first).
+    sorvane::CompressorStage compressor;
     sorvane::Equaliser equaliser;
+    sorvane::ModelSwitch modelSwitch { modelsLeft, modelsRight };
     sorvane::OutputStages outputStages;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> modelOversampler;
-    std::unique_ptr<juce::dsp::Oversampling<float>> dryOversampler;
+    // Every road that does not pass the oversamplers is delayed by their latency.
+    sorvane::LatencyDelay latencyDelay;
 
     bool isPrepared = false;
 
     juce::AudioBuffer<float> dryBuffer;
-    juce::AudioBuffer<float> receivedBlockCopy;
 
-    juce::SmoothedValue<float> needleRestRamp;
-    float needleExponent = 2.0f;
-    float highRateMakeupOffsetDb = 0.0f;
+    int preparedChannels = 0; // what the last preparation sized for; a piece never has more
+    int lastPreRollTicks = 0;
 
-    // Model switch (crossfade from the last countdown-6 block, fades, warm-up).
-    juce::AudioBuffer<float> oldModelSnapshot;
-    bool crossfadeActive = false;
-    int crossfadePosition = 0;
-    static constexpr int kWarmupLength = 128;
-    std::array<std::array<float, kWarmupLength>, 2> warmupBuffer {};
-    sorvane::BiquadCoefficients highPassNormal {};
-    sorvane::BiquadCoefficients highPassAtSwitch {};
-
-    RunningRmsWindow modelInputWindow;
-    RunningRmsWindow modelOutputWindow;
-    float needleSmoothing = 0.9f;
-
-    // What the last preparation accepted; a block never works beyond these.
-    double preparedSampleRate = 0.0;
-    int preparedBlockSize = 0;
-    int preparedChannels = 0;
-    int lastPreRollBlocks = 0;
+    // The control tick and what was read or decided at its start.
+    sorvane::ControlTick tick;
+    sorvane::BlockParameters tickParams {};
+    bool startupFadeRunning = true; // the gains still rise from the preparation
+    sorvane::MeterTick meterTick;
 
     std::array<std::atomic<float>*, sorvane::kNumParameters> rawParameters {};
-
-    //==============================================================================
-    // Stages of the block; public so tests can drive them one by one. Audio thread only.
-
-    /** Steps 4-16 on one piece of at most preparedBlockSize samples. */
-    void processPiece (juce::AudioBuffer<float>& buffer);
-    void runPowerOffPath() noexcept;
-    void runCompressorStage (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
-    void updateNeedle() noexcept;
-    /** The equaliser; the width ramps get their targets only when it runs. */
-    void runEqualiser (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
-    /** Make-up, gains and sum, width, output trim, meters. */
-    void runOutputStages (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
-
-    /** Slot rule with the current settings at the prepared rate; makes the models active at once. */
-    void selectModelsImmediately();
-    void checkModelReselection (const sorvane::BlockParameters& params) noexcept;
-    void applyModelSwitchStep (juce::AudioBuffer<float>& buffer, const sorvane::BlockParameters& params) noexcept;
-    bool modelIsActive() const noexcept { return modelsSelected && activeModels[0] != nullptr && activeModels[1] != nullptr; }
 
 private:
     /** The preparation proper, under the guard; returns the latency to report, or -1 when refused. */
     int prepareGuarded (double sampleRate, int maximumBlockSize);
-    /** processBlock once the guard is held (also the pre-roll's road). */
+    /** processBlock once the guard is held (also the pre-roll's road): the
+        block as pieces cut at tick boundaries. */
     void processBlockGuarded (juce::AudioBuffer<float>& buffer);
-    void runModelStage (juce::AudioBuffer<float>& buffer, juce::dsp::AudioBlock<float>& block, const sorvane::BlockParameters& params) noexcept;
-    void runModels (float* channel0, float* channel1, int numSamples, float drive) noexcept;
-    void warmUpSelectedModels (float drive) noexcept;
-    void setPostModelHighPass (const sorvane::BiquadCoefficients& c) noexcept;
+    /** Parameters, targets and the model choice at a tick start. */
+    void beginTick() noexcept;
+    /** One piece of a control tick (never longer than what is left of it). */
+    void processPiece (juce::AudioBuffer<float>& piece);
+    /** Needle, switch step, make-up measurement and meter RMS at a tick end. */
+    void endTick() noexcept;
+    void runPowerOffTick() noexcept;
+    /** Back to clean states when a fault got a non-number into the chain. */
+    void resetChainStates() noexcept;
+
+    sorvane::MeterSide meterSide (int channel) noexcept;
 
     sorvane::AudioThreadGuard audioGuard;
 

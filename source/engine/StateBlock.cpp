@@ -3,13 +3,12 @@
 #include "ParameterTable.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace sorvane
 {
 namespace
 {
-constexpr int kMaxDepth = 32;
-
 // Markers of juce::var's stream format.
 enum : int
 {
@@ -17,18 +16,91 @@ enum : int
     markerString, markerInt64, markerArray, markerBinary
 };
 
-struct Decoder
+class Decoder
 {
-    juce::MemoryInputStream& in;
-    bool tooDeep = false;
+public:
+    explicit Decoder (juce::MemoryInputStream& stream) : in (stream) {}
+
+    bool failed() const noexcept { return refused; }
+
+    juce::ValueTree readTree (int depth)
+    {
+        if (depth >= StateBlockLimits::maxDepth)
+            refused = true;
+
+        if (refused || ! countWithin (nodes, StateBlockLimits::maxNodes))
+            return {};
+
+        const auto type = in.readString();
+        if (type.isEmpty())
+            return {};
+
+        juce::ValueTree tree (type);
+
+        const auto numProperties = readCompressedInt();
+        int propertiesHere = 0;
+        for (std::int64_t i = 0; i < numProperties && ! in.isExhausted() && ! refused; ++i)
+        {
+            if (! countWithin (propertiesHere, StateBlockLimits::maxPropertiesPerNode)
+                || ! countWithin (properties, StateBlockLimits::maxProperties))
+                break;
+
+            const auto name = in.readString();
+            auto value = readVar (depth);
+            if (name.isNotEmpty() && ! refused)
+                tree.setProperty (name, std::move (value), nullptr);
+        }
+
+        const auto numChildren = readCompressedInt();
+        for (std::int64_t i = 0; i < numChildren && ! in.isExhausted() && ! refused; ++i)
+        {
+            auto child = readTree (depth + 1);
+            if (! child.isValid())
+                break;
+            tree.appendChild (child, nullptr);
+        }
+
+        return tree;
+    }
+
+private:
+    /** Counts one more item; refuses the block once the count passes limit. */
+    bool countWithin (int& count, int limit) noexcept
+    {
+        if (++count > limit)
+            refused = true;
+        return ! refused;
+    }
+
+    /** InputStream::readCompressedInt without its overflow on the most negative
+        value; a value that does not decode reads as 0, as there. */
+    std::int64_t readCompressedInt()
+    {
+        const auto sizeByte = (std::uint8_t) in.readByte();
+        const int numBytes = sizeByte & 0x7f;
+
+        if (numBytes == 0 || numBytes > 4)
+            return 0;
+
+        std::uint8_t bytes[4] = {};
+        if (in.read (bytes, numBytes) != numBytes)
+            return 0;
+
+        const auto bits = (std::uint32_t) bytes[0] | ((std::uint32_t) bytes[1] << 8)
+                        | ((std::uint32_t) bytes[2] << 16) | ((std::uint32_t) bytes[3] << 24);
+        const auto value = (std::int64_t) (std::int32_t) bits;
+        return (sizeByte & 0x80) != 0 ? -value : value;
+    }
 
     size_t remaining() const { return (size_t) in.getNumBytesRemaining(); }
 
     juce::var readVar (int depth)
     {
-        const int numBytes = in.readCompressedInt();
+        const auto numBytes = readCompressedInt();
         if (numBytes <= 0)
             return {};
+
+        const auto payload = (size_t) juce::jmin ((std::int64_t) remaining(), numBytes - 1);
 
         switch (in.readByte())
         {
@@ -41,73 +113,54 @@ struct Decoder
             case markerString:
             {
                 juce::MemoryOutputStream text;
-                text.writeFromInputStream (in, juce::jmin ((juce::int64) numBytes - 1, (juce::int64) remaining()));
+                text.writeFromInputStream (in, (juce::int64) payload);
                 return text.toUTF8();
             }
 
             case markerBinary:
             {
-                juce::MemoryBlock block (juce::jmin ((size_t) numBytes - 1, remaining()));
-                if (block.getSize() > 0)
-                    in.read (block.getData(), (int) block.getSize());
+                juce::MemoryBlock block (payload);
+                if (payload > 0)
+                    in.read (block.getData(), (int) payload);
                 return block;
             }
 
             case markerArray:
             {
-                if (depth >= kMaxDepth)
+                if (depth >= StateBlockLimits::maxDepth)
                 {
-                    tooDeep = true;
+                    refused = true;
                     return {};
                 }
 
                 juce::Array<juce::var> elements;
-                for (int i = in.readCompressedInt(); --i >= 0 && ! in.isExhausted() && ! tooDeep;)
-                    elements.add (readVar (depth + 1));
+                const auto numElements = readCompressedInt();
+                for (std::int64_t i = 0; i < numElements && ! in.isExhausted() && ! refused; ++i)
+                    if (countWithin (arrayElements, StateBlockLimits::maxArrayElements))
+                        elements.add (readVar (depth + 1));
                 return elements;
             }
 
             default:
-                in.skipNextBytes (numBytes - 1);
+                in.skipNextBytes ((juce::int64) payload);
                 return {};
         }
     }
 
-    juce::ValueTree readTree (int depth)
-    {
-        if (depth >= kMaxDepth)
-        {
-            tooDeep = true;
-            return {};
-        }
-
-        const auto type = in.readString();
-        if (type.isEmpty())
-            return {};
-
-        juce::ValueTree tree (type);
-
-        const int numProperties = in.readCompressedInt();
-        for (int i = 0; i < numProperties && ! in.isExhausted() && ! tooDeep; ++i)
-        {
-            const auto name = in.readString();
-            auto value = readVar (depth);
-            if (name.isNotEmpty())
-                tree.setProperty (name, std::move (value), nullptr);
-        }
-
-        const int numChildren = in.readCompressedInt();
-        for (int i = 0; i < numChildren && ! in.isExhausted() && ! tooDeep; ++i)
-        {
-            auto child = readTree (depth + 1);
-            if (! child.isValid())
-                break;
-            tree.appendChild (child, nullptr);
-        }
-
-        return tree;
-    }
+    juce::MemoryInputStream& in;
+    bool refused = false;
+    int nodes = 0;
+    int properties = 0;
+    int arrayElements = 0;
 };
+
+const ParameterSpec* findParameter (const juce::String& id)
+{
+    for (const auto& p : kParameters)
+        if (id == p.id)
+            return &p;
+    return nullptr;
+}
 } // namespace
 
 juce::ValueTree decodeStateBlock (const void* data, size_t numBytes)
@@ -116,9 +169,9 @@ juce::ValueTree decodeStateBlock (const void* data, size_t numBytes)
         return {};
 
     juce::MemoryInputStream in (data, numBytes, false);
-    Decoder decoder { in };
+    Decoder decoder (in);
     auto tree = decoder.readTree (0);
-    return decoder.tooDeep ? juce::ValueTree() : tree;
+    return decoder.failed() ? juce::ValueTree() : tree;
 }
 
 void appendMissingParameterNodes (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
@@ -144,22 +197,24 @@ void appendMissingParameterNodes (juce::ValueTree& state, const juce::AudioProce
     }
 }
 
-void replaceNonFiniteValues (juce::ValueTree& state)
+void sanitiseParameterValues (juce::ValueTree& state)
 {
-    static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
+    static const juce::Identifier idKey ("id"), valueKey ("value");
 
     for (auto node : state)
     {
-        if (! node.hasType (paramType) || ! node.hasProperty (valueKey))
+        // The parameter tree binds a child by its "id" read as text, whatever its type.
+        const auto* p = findParameter (node[idKey].toString());
+        if (p == nullptr || ! node.hasProperty (valueKey))
             continue;
 
-        if (std::isfinite (static_cast<double> (node[valueKey])))
-            continue;
+        // The parameter tree reads the value as a number too, whatever its type.
+        const auto value = static_cast<double> (node[valueKey]);
+        const auto usable = std::isfinite (value) ? juce::jlimit ((double) p->start, (double) p->end, value)
+                                                  : (double) p->defaultValue;
 
-        const auto id = node[idKey].toString();
-        for (const auto& p : kParameters)
-            if (id == p.id)
-                node.setProperty (valueKey, (double) p.defaultValue, nullptr);
+        if (usable != value) // NaN included
+            node.setProperty (valueKey, usable, nullptr);
     }
 }
 

@@ -8,11 +8,26 @@ namespace sorvane
 constexpr size_t kMaxStateBlockBytes = 1 << 20;
 
 /**
-    Decodes a value-tree stream exactly as juce::ValueTree::readFromStream
-    would, but never trusts a count in the stream: loops stop when the bytes
-    run out, nothing is reserved ahead, and nesting is bounded. Returns an
-    invalid tree for blocks that do not decode (empty, first byte zero,
-    too large, nested too deep).
+    What a decoded state may hold. A real state is one root with two
+    properties and 33 nodes with two each; these leave ample room for more
+    while keeping a restore linear and small, whatever a block declares.
+*/
+struct StateBlockLimits
+{
+    static constexpr int maxDepth = 32;
+    static constexpr int maxNodes = 4096;
+    static constexpr int maxPropertiesPerNode = 256;
+    static constexpr int maxProperties = 2048;
+    static constexpr int maxArrayElements = 65536;
+};
+
+/**
+    Decodes a value-tree stream as juce::ValueTree::readFromStream would, but
+    never trusts a count in the stream: loops stop when the bytes run out,
+    nothing is reserved ahead, and compressed integers are read without
+    overflow. Returns an invalid tree for blocks that do not decode (empty,
+    first byte zero, larger than kMaxStateBlockBytes) and for blocks that hold
+    more than StateBlockLimits allow: such a block is not a state of ours.
 */
 juce::ValueTree decodeStateBlock (const void* data, size_t numBytes);
 
@@ -20,7 +35,12 @@ juce::ValueTree decodeStateBlock (const void* data, size_t numBytes);
     node holding its current value, so that restoring the state keeps it. */
 void appendMissingParameterNodes (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
 
-/** Replaces every non-finite "value" of a "PARAM" node with that parameter's default. */
-void replaceNonFiniteValues (juce::ValueTree& state);
+/**
+    Makes every "value" that the parameter tree would take from state usable:
+    on each child whose "id" names a parameter (whatever the child's type,
+    as the parameter tree binds them), a value that is not a finite number
+    becomes the parameter's default and one outside its range the nearest end.
+*/
+void sanitiseParameterValues (juce::ValueTree& state);
 
 } // namespace sorvane

@@ -1,12 +1,14 @@
 #pragma once
 
 // Deliberately free of Eigen and of inline code: this header is also compiled
-// in the AVX2 unit, whose instructions must never reach a shared function.
+// in the AVX2 and AVX-512 units, whose instructions must never reach a shared
+// function.
 
 namespace sorvane
 {
 /** One drive model as the fast kernels read it: the model's own column-major
-    weight storage (gate rows i, f, g, o of 40 units) and its recurrent state. */
+    weight storage (gate rows in the block order of LstmLayout.h) and its
+    recurrent state. */
 struct LstmStepData
 {
     const float* inputWeights;     // 160 x numInputs
@@ -26,8 +28,12 @@ using LstmRunFunction = void (*) (const LstmStepData&, int numInputs, const floa
 struct LstmKernel
 {
     const char* name;
-    LstmRunFunction run; // null when the unit was built without the instruction set
+    LstmRunFunction run;          // null when the unit was built without the instruction set
+    int lanes;                    // floats per vector register
 };
+
+/** Built with AVX-512 (F, VL, DQ) where the compiler can; run only on a CPU that has it. */
+extern const LstmKernel avx512LstmKernel;
 
 /** Built with AVX2 and FMA where the compiler can; run only on a CPU that has them. */
 extern const LstmKernel avx2LstmKernel;
@@ -35,9 +41,16 @@ extern const LstmKernel avx2LstmKernel;
 /** SSE2 (every x86-64 CPU), or plain C++ elsewhere. */
 extern const LstmKernel baselineLstmKernel;
 
-/** The AVX2 kernel when both the build and this CPU have it, else null. */
-const LstmKernel* availableAvx2LstmKernel() noexcept;
+/** The kernels this build holds and this CPU can run, fastest first; the
+    baseline is always there, last. */
+struct LstmKernelList
+{
+    const LstmKernel* kernels[3];
+    int count;
+};
 
-/** The kernel the plug-in runs, chosen once for this CPU. */
-const LstmKernel& shippedLstmKernel() noexcept;
+LstmKernelList lstmKernelsForThisCpu() noexcept;
+
+/** The kernel the plug-in runs: the fastest this CPU can run, chosen once. */
+const LstmKernel& lstmKernelForThisCpu() noexcept;
 } // namespace sorvane

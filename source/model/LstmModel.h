@@ -1,16 +1,16 @@
 #pragma once
 
+#include "LstmLayout.h"
+
 #include <Eigen/Core>
 
 namespace sorvane
 {
-/** Sizes of the drive model: one LSTM layer of 40 units and one dense output unit. */
-constexpr int kHiddenSize = 40;
-constexpr int kGateRows = 4 * kHiddenSize;
-
 /**
     A fixed-size LSTM layer followed by a dense 40 -> 1 unit, computing the
-    PyTorch LSTM (gate rows i, f, g, o; one bias = b_ih + b_hh).
+    PyTorch LSTM (gates i, f, g, o; one bias = b_ih + b_hh), with its gate rows
+    in the block order of storedGateRow. Hidden and cell values keep the
+    plain unit order.
 
     Everything lives inside the object: nothing is allocated per sample.
 */
@@ -41,22 +41,27 @@ public:
         cell.setZero();
     }
 
-    /** One time step; returns the dense output (without the residual input). */
+    /** One time step in plain Eigen; returns the dense output (without the residual input). */
     float forward (const InputVector& x) noexcept
     {
         gates.noalias() = inputWeights * x;
         gates.noalias() += recurrentWeights * hidden;
         gates += bias;
 
+        // One gate of every block: 8 units by 5 blocks, a block's rows apart.
+        using Gate = Eigen::Map<const Eigen::Matrix<float, kBlockUnits, kNumBlocks>, 0, Eigen::OuterStride<kBlockRows>>;
+        using Units = Eigen::Map<Eigen::Matrix<float, kBlockUnits, kNumBlocks>>;
+        auto gate = [this] (int g) { return Gate (gates.data() + g * kBlockUnits).array(); };
         auto sigmoid = [] (auto v) { return (1.0f + (-v).exp()).inverse(); };
 
-        const auto i = sigmoid (gates.template segment<kHiddenSize> (0).array());
-        const auto f = sigmoid (gates.template segment<kHiddenSize> (kHiddenSize).array());
-        const auto g = gates.template segment<kHiddenSize> (2 * kHiddenSize).array().tanh();
-        const auto o = sigmoid (gates.template segment<kHiddenSize> (3 * kHiddenSize).array());
+        const auto i = sigmoid (gate (0));
+        const auto f = sigmoid (gate (1));
+        const auto g = gate (2).tanh();
+        const auto o = sigmoid (gate (3));
 
-        cell.array() = f * cell.array() + i * g;
-        hidden.array() = o * cell.array().tanh();
+        Units c (cell.data()), h (hidden.data());
+        c.array() = f * c.array() + i * g;
+        h.array() = o * c.array().tanh();
 
         return denseWeights.dot (hidden) + denseBias;
     }

@@ -30,8 +30,8 @@ std::vector<float> readVector (const Json& stateDict, const char* key, size_t si
     return v;
 }
 
-// PyTorch keeps one row per gate unit; the layer takes the same rows, so the
-// [160][I] file layout maps straight onto the (160 x I) weight matrix.
+// PyTorch keeps one row per gate unit; the layer keeps the same rows in its
+// own block order (storedGateRow).
 template <int I>
 void loadModel (sorvane::LstmModel<I>& model, const Json& stateDict)
 {
@@ -40,17 +40,17 @@ void loadModel (sorvane::LstmModel<I>& model, const Json& stateDict)
     const auto wih = readMatrix (stateDict, "rec.weight_ih_l0", kGateRows, I);
     for (int r = 0; r < kGateRows; ++r)
         for (int c = 0; c < I; ++c)
-            model.inputWeights (r, c) = wih[(size_t) r][(size_t) c];
+            model.inputWeights (storedGateRow (r), c) = wih[(size_t) r][(size_t) c];
 
     const auto whh = readMatrix (stateDict, "rec.weight_hh_l0", kGateRows, kHiddenSize);
     for (int r = 0; r < kGateRows; ++r)
         for (int c = 0; c < kHiddenSize; ++c)
-            model.recurrentWeights (r, c) = whh[(size_t) r][(size_t) c];
+            model.recurrentWeights (storedGateRow (r), c) = whh[(size_t) r][(size_t) c];
 
     const auto bih = readVector (stateDict, "rec.bias_ih_l0", kGateRows);
     const auto bhh = readVector (stateDict, "rec.bias_hh_l0", kGateRows);
     for (int r = 0; r < kGateRows; ++r)
-        model.bias (r) = bih[(size_t) r] + bhh[(size_t) r];
+        model.bias (storedGateRow (r)) = bih[(size_t) r] + bhh[(size_t) r];
 
     const auto w = readMatrix (stateDict, "lin.weight", 1, kHiddenSize);
     for (int c = 0; c < kHiddenSize; ++c)
@@ -68,7 +68,7 @@ void RT_LSTM::load_json (const juce::MemoryBlock& jsonText)
 
 void RT_LSTM::load_json (const Json& document)
 {
-    sorvane::shippedLstmKernel(); // choose the kernel here, never on the audio thread
+    sorvane::lstmKernelForThisCpu(); // chosen here, never on the audio thread
     input_size = document.at (Json::json_pointer ("/model_data/input_size")).get<int>();
 
     if (input_size < 1 || input_size > 3)
@@ -95,7 +95,7 @@ void RT_LSTM::reset()
 void RT_LSTM::process (const float* in, float* out, int n) noexcept
 {
     if (n > 0)
-        sorvane::shippedLstmKernel().run (sorvane::stepDataOf (model1), 1, in, out, n, 0.0f, 0.0f);
+        sorvane::lstmKernelForThisCpu().run (sorvane::stepDataOf (model1), 1, in, out, n, 0.0f, 0.0f);
 }
 
 void RT_LSTM::process (const float* in, float param, float* out, int n) noexcept
@@ -109,7 +109,7 @@ void RT_LSTM::process (const float* in, float param, float* out, int n) noexcept
     {
         cond_input[0] = in[n - 1];
         cond_input[1] = ramping ? prev_param + (float) n * ramp_step : param;
-        sorvane::shippedLstmKernel().run (sorvane::stepDataOf (model2), 2, in, out, n,
+        sorvane::lstmKernelForThisCpu().run (sorvane::stepDataOf (model2), 2, in, out, n,
                                           ramping ? prev_param : param, ramping ? ramp_step : 0.0f);
     }
 

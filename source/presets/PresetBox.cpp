@@ -1,7 +1,6 @@
 #include "PresetBox.h"
 
 #include "PresetFileIO.h"
-#include "../engine/StateBlock.h"
 
 namespace
 {
@@ -44,19 +43,19 @@ struct PropertyBefore
 
 ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor* processorToUse,
                                                 juce::AudioProcessorValueTreeState* parameterTree,
-                                                juce::File folder)
+                                                juce::File folder,
+                                                juce::CriticalSection& stateLockToUse)
     : processor (processorToUse),
       valueTreeState (parameterTree),
       presetFolder (std::move (folder)),
       chooseSaveFile (showSaveChooser),
-      chooseLoadFile (showLoadChooser)
+      chooseLoadFile (showLoadChooser),
+      stateLock (stateLockToUse)
 {
     // A failure shows later as a default preset that cannot be written.
     sorvane::createFolder (presetFolder);
 
-    auto& state = valueTreeState->state;
-    state.setProperty (currentPresetId, "Default", nullptr);
-    state.setProperty (presetModifiedId, false, nullptr);
+    setSelection ("Default", false);
 
     const auto defaultPreset = presetFolder.getChildFile ("Default" + presetExtension);
     if (! defaultPreset.existsAsFile())
@@ -73,13 +72,15 @@ void ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
     if (file == juce::File() && chooseSaveFile)
         file = chooseSaveFile (*this);
 
+    // Held to the end, so that a restore on another thread waits for the save
+    // instead of seeing (or losing) a name that may yet be put back.
+    const juce::ScopedLock lock (stateLock);
     auto& state = valueTreeState->state;
     const PropertyBefore nameBefore (state, currentPresetId);
     const PropertyBefore flagBefore (state, presetModifiedId);
 
     // Set first, so that the block written carries the new name and false.
-    state.setPropertyExcludingListener (listener, currentPresetId, file.getFileNameWithoutExtension(), nullptr);
-    state.setPropertyExcludingListener (listener, presetModifiedId, false, nullptr);
+    setSelection (file.getFileNameWithoutExtension(), false, listener);
 
     juce::MemoryBlock block;
     processor->getStateInformation (block);
@@ -99,8 +100,23 @@ void ProcessorPresetManager::loadPreset (juce::File file)
             file = chosen;
 
     juce::MemoryBlock block;
-    if (! sorvane::readFileBounded (file, sorvane::kMaxStateBlockBytes, block))
+    if (! sorvane::readFileBounded (file, maxPresetFileBytes, block))
         return;
 
     processor->setStateInformation (block.getData(), (int) block.getSize());
+}
+
+ProcessorPresetManager::Selection ProcessorPresetManager::getSelection() const
+{
+    const juce::ScopedLock lock (stateLock);
+    const auto& state = valueTreeState->state;
+    return { state[currentPresetId].toString(), (bool) state[presetModifiedId] };
+}
+
+void ProcessorPresetManager::setSelection (const juce::String& name, bool modified, juce::ValueTree::Listener* listener)
+{
+    const juce::ScopedLock lock (stateLock);
+    auto& state = valueTreeState->state;
+    state.setPropertyExcludingListener (listener, currentPresetId, name, nullptr);
+    state.setPropertyExcludingListener (listener, presetModifiedId, modified, nullptr);
 }

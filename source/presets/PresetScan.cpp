@@ -4,122 +4,348 @@
 #include "PresetFileIO.h"
 
 #include <algorithm>
-#include <map>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace sorvane
 {
 namespace
 {
-bool comesBefore (const juce::File& a, const juce::File& b)
+namespace fs = std::filesystem;
+
+const juce::String factoryCategory { "Factory" };
+
+/** File systems stamp changes with a coarse clock (a few ms; seconds on some):
+    a folder changed this recently may change again under the same stamp, so a
+    walk that met one is not reused. */
+constexpr auto kSettleTime = std::chrono::seconds (2);
+
+/** One entry of a listing: its name, and its key in juce::File order (the
+    name upper-cased, as a case-insensitive comparison of full paths sees it,
+    then the name as it is). */
+struct Entry
 {
-    const auto& pathA = a.getFullPathName();
-    const auto& pathB = b.getFullPathName();
+    juce::String name;
+    std::string upperName;
+    std::string rawName;
 
-    if (const int order = pathA.compareIgnoreCase (pathB))
-        return order < 0;
+    bool operator< (const Entry& other) const
+    {
+        if (const int order = upperName.compare (other.upperName))
+            return order < 0;
+        return rawName < other.rawName;
+    }
+};
 
-    return pathA.compare (pathB) < 0; // names differing only in case: still one fixed order
+bool isAscii (const std::string& text)
+{
+    return std::all_of (text.begin(), text.end(), [] (char c) { return (unsigned char) c < 0x80; });
 }
 
-std::vector<juce::File> listSorted (const juce::File& folder, int whatToLookFor)
+Entry makeEntry (std::string rawName)
 {
-    std::vector<juce::File> entries;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", whatToLookFor))
-        entries.push_back (entry.getFile());
+    auto name = juce::String::fromUTF8 (rawName.c_str(), (int) rawName.size());
+    auto upper = rawName;
 
-    std::sort (entries.begin(), entries.end(), comesBefore);
-    return entries;
+    if (isAscii (rawName))
+        std::transform (upper.begin(), upper.end(), upper.begin(), [] (char c) { return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c; });
+    else
+        upper = name.toUpperCase().toStdString();
+
+    return { std::move (name), std::move (upper), std::move (rawName) };
 }
 
-std::string realPathOf (const juce::File& folder)
+/** The name without its extension, as juce::File::getFileNameWithoutExtension
+    gives it: a leading '.' starts no extension. */
+juce::String withoutExtension (const juce::String& name)
 {
-    std::error_code error;
-    const auto path = std::filesystem::canonical (toPath (folder), error);
-    return error ? folder.getFullPathName().toStdString() : path.string();
+    const auto dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
 }
 
-void collectBelow (const juce::File& folder, const juce::String& extension,
-                   std::vector<juce::File>& out, std::vector<std::string>& walked)
+class FolderWalk
 {
-    walked.push_back (realPathOf (folder));
+public:
+    FolderWalk (const juce::File& folderToWalk, const juce::String& presetExtension, PresetScanLimits scanLimits)
+        : folder (folderToWalk), extension (presetExtension), limits (scanLimits),
+          asciiExtension (isAscii (presetExtension.toStdString())),
+          asciiExtensionUpper (presetExtension.toUpperCase().toStdString())
+    {
+        std::error_code error;
+        rootReal = fs::canonical (toPath (folder), error);
+        rootExists = ! error && fs::is_directory (rootReal, error);
+    }
 
-    for (const auto& subFolder : listPresetSubFolders (folder))
-        if (std::find (walked.begin(), walked.end(), realPathOf (subFolder)) == walked.end())
-            collectBelow (subFolder, extension, out, walked);
+    /** The folders walked and their modification times, when the walk may be
+        reused while none of them changes. */
+    std::optional<std::vector<std::pair<fs::path, fs::file_time_type>>> reuseCondition() const
+    {
+        if (! reusable || ! rootExists || tooMany)
+            return std::nullopt;
+        return walkedFolders;
+    }
 
-    for (auto& preset : listPresetFiles (folder, extension))
-        out.push_back (std::move (preset));
+    PresetFolderScan run()
+    {
+        if (! rootExists)
+            return {};
 
-    walked.pop_back();
+        PresetCategoryItem factory { factoryCategory, {}, {} };
+        walk (folder.getFullPathName(), 0, &factory);
+
+        if (! factory.presets.isEmpty())
+            result.categories.insert (result.categories.begin(), std::move (factory));
+
+        if (tooDeep)
+            result.limitNote << "Folders more than " << limits.maxDepth
+                             << " levels deep in the preset folder are not listed. ";
+        if (tooMany)
+            result.limitNote << "The preset folder holds more than " << limits.maxEntries
+                             << " entries: only part of it is listed.";
+
+        result.limitNote = result.limitNote.trim();
+        return std::move (result);
+    }
+
+private:
+    struct Listing
+    {
+        std::vector<Entry> folders, presets;
+    };
+
+    bool isInside (const fs::path& real) const
+    {
+        const auto& path = real.native();
+        const auto& root = rootReal.native();
+        const auto rootEndsWithSeparator = ! root.empty() && root.back() == '/';
+        return path.size() > root.size() && path.compare (0, root.size(), root) == 0
+               && (rootEndsWithSeparator || path[root.size()] == '/');
+    }
+
+    /** Whether a name ends in the extension, in any case. */
+    bool hasExtension (const std::string& name) const
+    {
+        if (! asciiExtension)
+            return juce::String::fromUTF8 (name.c_str(), (int) name.size()).endsWithIgnoreCase (extension);
+
+        const auto& ext = asciiExtensionUpper;
+        return name.size() >= ext.size()
+               && std::equal (ext.begin(), ext.end(), name.end() - (std::ptrdiff_t) ext.size(),
+                              [] (char e, char c) { return e == (c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c); });
+    }
+
+    Listing list (const juce::String& dirPath)
+    {
+        Listing listing;
+        if (tooMany)
+            return listing;
+
+        // Taken before listing: a change made while listing shows as a later time.
+        const auto path = fs::u8path (dirPath.toStdString());
+        std::error_code error;
+        const auto modified = fs::last_write_time (path, error);
+        if (error || modified >= scanStart - kSettleTime)
+            reusable = false;
+        else
+            walkedFolders.push_back ({ path, modified });
+
+        fs::directory_iterator it (path, fs::directory_options::skip_permission_denied, error);
+
+        for (; ! error && it != fs::directory_iterator(); it.increment (error))
+        {
+            if (++entriesSeen > limits.maxEntries)
+            {
+                tooMany = true;
+                break;
+            }
+
+            auto rawName = it->path().filename().u8string();
+            const auto isPreset = [&] { return hasExtension (rawName); };
+            std::error_code typeError;
+
+            if (it->is_symlink (typeError))
+            {
+                reusable = false; // a link's target may change without its folder changing
+
+                // Folders behind links are walked at their own place or not at all;
+                // a linked file counts only when it stays inside the preset folder.
+                const auto target = fs::canonical (it->path(), typeError);
+                if (! typeError && isInside (target) && fs::is_regular_file (target, typeError) && isPreset())
+                    listing.presets.push_back (makeEntry (std::move (rawName)));
+            }
+            else if (it->is_directory (typeError))
+            {
+                listing.folders.push_back (makeEntry (std::move (rawName)));
+            }
+            else if (it->is_regular_file (typeError) && isPreset())
+            {
+                listing.presets.push_back (makeEntry (std::move (rawName)));
+            }
+        }
+
+        std::sort (listing.folders.begin(), listing.folders.end());
+        std::sort (listing.presets.begin(), listing.presets.end());
+        return listing;
+    }
+
+    /** Walks the folder at dirPath (depth levels below the preset folder); its own
+        presets also go to ownCategory. Paths are built, not parsed: the listing
+        gives plain names, and getChildFile would take "~x" or ".." as a path. */
+    void walk (const juce::String& dirPath, int depth, PresetCategoryItem* ownCategory)
+    {
+        const auto listing = list (dirPath);
+        const auto prefix = dirPath.endsWithChar ('/') ? dirPath : dirPath + "/";
+
+        for (const auto& sub : listing.folders)
+        {
+            if (depth + 1 > limits.maxDepth)
+            {
+                tooDeep = true;
+                break;
+            }
+
+            if (depth == 0)
+            {
+                PresetCategoryItem category { withoutExtension (sub.name), {}, {} };
+                walk (prefix + sub.name, 1, &category);
+                if (! category.presets.isEmpty())
+                    result.categories.push_back (std::move (category));
+            }
+            else
+            {
+                walk (prefix + sub.name, depth + 1, nullptr);
+            }
+        }
+
+        for (const auto& preset : listing.presets)
+        {
+            if (ownCategory != nullptr)
+            {
+                ownCategory->presets.add (withoutExtension (preset.name));
+                ownCategory->indices.push_back ((int) result.presets.size());
+            }
+            result.presets.push_back (juce::File::createFileWithoutCheckingPath (prefix + preset.name));
+        }
+    }
+
+    const juce::File folder;
+    const juce::String extension;
+    const PresetScanLimits limits;
+    const fs::file_time_type scanStart = fs::file_time_type::clock::now();
+    bool reusable = true;
+    std::vector<std::pair<fs::path, fs::file_time_type>> walkedFolders;
+    const bool asciiExtension;
+    const std::string asciiExtensionUpper;
+    fs::path rootReal;
+    bool rootExists = false;
+    int entriesSeen = 0;
+    bool tooDeep = false;
+    bool tooMany = false;
+    PresetFolderScan result;
+};
+} // namespace
+
+namespace
+{
+/** The last walk, reused while every folder it walked still has the time it had. */
+struct ScanCache
+{
+    std::mutex lock;
+    juce::String folder, extension;
+    PresetScanLimits limits;
+    std::vector<std::pair<fs::path, fs::file_time_type>> walkedFolders;
+    PresetFolderScan scan;
+    bool valid = false;
+
+    bool holds (const juce::File& f, const juce::String& ext, PresetScanLimits l) const
+    {
+        if (! valid || folder != f.getFullPathName() || extension != ext || limits.maxDepth != l.maxDepth || limits.maxEntries != l.maxEntries)
+            return false;
+
+        for (const auto& [path, time] : walkedFolders)
+        {
+            std::error_code error;
+            if (fs::last_write_time (path, error) != time || error)
+                return false;
+        }
+        return true;
+    }
+};
+
+ScanCache& scanCache()
+{
+    static ScanCache cache;
+    return cache;
 }
 } // namespace
 
-std::vector<juce::File> listPresetSubFolders (const juce::File& folder)
+PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String& extension, PresetScanLimits limits)
 {
-    return listSorted (folder, juce::File::findDirectories);
-}
+    // With thousands of presets a walk takes tens of milliseconds; the folders'
+    // times tell in far less whether the last one still holds.
+    auto& cache = scanCache();
+    {
+        const std::lock_guard<std::mutex> lock (cache.lock);
+        if (cache.holds (folder, extension, limits))
+            return cache.scan;
+    }
 
-std::vector<juce::File> listPresetFiles (const juce::File& folder, const juce::String& extension)
-{
-    auto files = listSorted (folder, juce::File::findFiles);
-    files.erase (std::remove_if (files.begin(), files.end(),
-                                 [&] (const juce::File& f) { return ! f.getFileName().endsWithIgnoreCase (extension); }),
-                 files.end());
-    return files;
+    FolderWalk walk (folder, extension, limits);
+    auto scan = walk.run();
+
+    if (const auto condition = walk.reuseCondition())
+    {
+        const std::lock_guard<std::mutex> lock (cache.lock);
+        cache.folder = folder.getFullPathName();
+        cache.extension = extension;
+        cache.limits = limits;
+        cache.walkedFolders = *condition;
+        cache.scan = scan;
+        cache.valid = true;
+    }
+
+    return scan;
 }
 
 void collectAllPresets (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& out)
 {
-    std::vector<std::string> walked;
-    collectBelow (folder, extension, out, walked);
+    auto scan = scanPresetFolder (folder, extension);
+    out.insert (out.end(), std::make_move_iterator (scan.presets.begin()), std::make_move_iterator (scan.presets.end()));
+}
+
+PresetCategoryList markCurrentPreset (const PresetFolderScan& scan, const juce::String& matchText)
+{
+    PresetCategoryList result { scan.categories, -1 };
+
+    // Counting order (sub-folders in order, "Factory" last) is flat-list order,
+    // so the last entry in it is the one with the highest index.
+    for (const auto& category : scan.categories)
+        for (int i = 0; i < category.presets.size(); ++i)
+            if (category.presets[i] == matchText)
+                result.currentIndex = juce::jmax (result.currentIndex, category.indices[(size_t) i]);
+
+    return result;
 }
 
 PresetCategoryList scanPresetCategories (const juce::File& folder, const juce::String& extension, const juce::String& matchText)
 {
-    // Indices come from the flat list itself, so that a pick always loads the
-    // preset shown even where deeper folders put extra entries before it.
-    std::vector<juce::File> flatList;
-    collectAllPresets (folder, extension, flatList);
+    return markCurrentPreset (scanPresetFolder (folder, extension), matchText);
+}
 
-    std::map<juce::String, int> flatIndexOf;
-    for (int i = (int) flatList.size(); --i >= 0;)
-        flatIndexOf[flatList[(size_t) i].getFullPathName()] = i;
+juce::String presetCategoryOf (const juce::File& preset, const juce::File& presetFolder)
+{
+    const auto parent = preset.getParentDirectory();
 
-    PresetCategoryList result;
+    if (parent == presetFolder)
+        return factoryCategory;
 
-    const auto fill = [&] (const juce::String& name, const juce::File& categoryFolder)
-    {
-        PresetCategoryItem category { name, {}, {} };
+    if (parent.getParentDirectory() == presetFolder)
+        return parent.getFileNameWithoutExtension();
 
-        for (const auto& preset : listPresetFiles (categoryFolder, extension))
-        {
-            const auto found = flatIndexOf.find (preset.getFullPathName());
-            const int index = found != flatIndexOf.end() ? found->second : -1;
-            const auto presetName = preset.getFileNameWithoutExtension();
-
-            category.presets.add (presetName);
-            category.indices.push_back (index);
-
-            if (index >= 0 && presetName == matchText)
-                result.currentIndex = index;
-        }
-
-        return category;
-    };
-
-    // A link to the preset folder itself is no category: the flat list skips it too.
-    const auto folderPath = realPathOf (folder);
-
-    for (const auto& subFolder : listPresetSubFolders (folder))
-        if (realPathOf (subFolder) != folderPath)
-            if (auto category = fill (subFolder.getFileNameWithoutExtension(), subFolder); ! category.presets.isEmpty())
-                result.categories.push_back (std::move (category));
-
-    if (auto factory = fill ("Factory", folder); ! factory.presets.isEmpty())
-        result.categories.insert (result.categories.begin(), std::move (factory));
-
-    return result;
+    return {};
 }
 
 int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String& name)
@@ -131,13 +357,8 @@ int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String
 
 juce::String presetShownText (const ProcessorPresetManager& manager)
 {
-    const auto& state = manager.valueTreeState->state;
-    auto text = state[manager.currentPresetId].toString();
-
-    if ((bool) state[manager.presetModifiedId])
-        text << "*";
-
-    return text;
+    const auto selection = manager.getSelection();
+    return selection.modified ? selection.name + "*" : selection.name;
 }
 
 juce::String presetMatchText (const juce::String& shownText)
@@ -149,7 +370,7 @@ int getCurrentPresetIndex (const ProcessorPresetManager& manager)
 {
     std::vector<juce::File> flatList;
     collectAllPresets (manager.presetFolder, manager.presetExtension, flatList);
-    return findPresetIndex (flatList, manager.valueTreeState->state[manager.currentPresetId].toString());
+    return findPresetIndex (flatList, manager.getSelection().name);
 }
 
 } // namespace sorvane

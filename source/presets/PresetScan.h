@@ -11,31 +11,50 @@ class ProcessorPresetManager;
 /**
     The preset folder as the browser shows it. Every call scans the disk anew.
 
-    Listings are one folder level at a time, hidden entries included, links to
-    folders counted as folders, sorted by full path without regard to case.
-    A preset is a file whose name ends in the extension (any case); its name
-    is the file name without extension.
+    Listings are one folder level at a time, hidden entries included, sorted by
+    full path without regard to case. A preset is a regular file whose name
+    ends in the extension (any case); its name is the file name without
+    extension.
+
+    The walk is bounded: links to folders are not followed (a target inside
+    the preset folder is walked at its own place, one outside is not ours), a
+    link to a file counts only when it leads to a file inside the preset
+    folder, and PresetScanLimits caps the depth and the entries looked at.
 */
 namespace sorvane
 {
-/** The sub-folders of folder, sorted. */
-std::vector<juce::File> listPresetSubFolders (const juce::File& folder);
+struct PresetScanLimits
+{
+    /** Folder levels below the preset folder that are walked. */
+    int maxDepth = 16;
+    /** Entries (files, folders, anything) looked at in one scan. */
+    int maxEntries = 50000;
+};
 
-/** The presets lying directly in folder, sorted. */
-std::vector<juce::File> listPresetFiles (const juce::File& folder, const juce::String& extension);
+/** One walk of the preset folder: everything a browser needs. */
+struct PresetFolderScan
+{
+    /** The flat preset list, depth first: each sub-folder's list in sorted
+        order, then the folder's own presets. */
+    std::vector<juce::File> presets;
 
-/**
-    Appends the flat preset list under folder to out, depth first: each
-    sub-folder's list in sorted order, then folder's own presets. A link back
-    to a folder being walked is not followed, so link cycles end.
-*/
+    /** "Factory" (the folder's own presets) first, then each sub-folder holding
+        presets of its own, in sorted order; empty categories are left out.
+        Every index is a position in presets. */
+    std::vector<PresetCategoryItem> categories;
+
+    /** Says what a limit left out; empty when the whole folder was walked. */
+    juce::String limitNote;
+};
+
+PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String& extension, PresetScanLimits limits = {});
+
+/** Appends the flat preset list under folder to out (see PresetFolderScan::presets). */
 void collectAllPresets (const juce::File& folder, const juce::String& extension, std::vector<juce::File>& out);
 
 /** What a refresh hands the preset selector. */
 struct PresetCategoryList
 {
-    /** "Factory" (the folder's own presets) first, then each sub-folder holding
-        presets of its own, in sorted order; empty categories are left out. */
     std::vector<PresetCategoryItem> categories;
 
     /** The flat index of the entry whose name is the match text; with several
@@ -43,9 +62,16 @@ struct PresetCategoryList
     int currentIndex = -1;
 };
 
-/** Builds the category list; every index is the preset's position in the
-    list that collectAllPresets gives for the same folder. */
+/** The category list of a scan with the entry the match text names. */
+PresetCategoryList markCurrentPreset (const PresetFolderScan& scan, const juce::String& matchText);
+
+/** scanPresetFolder and markCurrentPreset in one. */
 PresetCategoryList scanPresetCategories (const juce::File& folder, const juce::String& extension, const juce::String& matchText);
+
+/** The category whose row lists this preset file: "Factory" for the preset
+    folder's own presets, the sub-folder's name for a sub-folder's; none (empty)
+    for presets deeper down, which only the flat list holds. */
+juce::String presetCategoryOf (const juce::File& preset, const juce::File& presetFolder);
 
 /** First position in the flat list whose name is exactly name, or -1. */
 int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String& name);

@@ -10,7 +10,7 @@ using namespace sorvane::test;
 TEST (ChainAllocation, CounterSeesAllocationsOnItsThreadOnly)
 {
     if (! allocationCountingAvailable())
-        GTEST_SKIP() << "allocation counting is off under sanitizers";
+        GTEST_SKIP() << "allocation counting is not available in this build";
 
     ScopedAllocationCounter counter;
     auto* volatile viaNew = new int (3);

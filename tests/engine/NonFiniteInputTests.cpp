@@ -1,6 +1,7 @@
 #include "helpers/ChainFixture.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <limits>
 
 using namespace sorvane::test;
@@ -37,17 +38,27 @@ TEST (NonFiniteInput, DoesNotPoisonLaterBlocks)
         }
 }
 
-TEST (NonFiniteInput, PowerOffPassesTheBlockUntouched)
+TEST (NonFiniteInput, PowerOffPassesTheBlockUntouchedButDelayed)
 {
+    // Delayed by the reported latency like every other road, otherwise bit for bit.
     auto p = preparedProcessor (44100.0, 64);
     setValue (*p, "powerButton", 0.0f);
+    const int latency = p->getLatencySamples();
+    ASSERT_GT (latency, 0);
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    fillWithSignal (buffer);
-    buffer.setSample (1, 3, std::numeric_limits<float>::quiet_NaN());
-    juce::AudioBuffer<float> original (buffer);
+    juce::AudioBuffer<float> input (2, 64 * 4);
+    fillWithSignal (input);
+    input.setSample (1, 3, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (0, 70, std::numeric_limits<float>::infinity());
+    juce::AudioBuffer<float> output (input);
 
     juce::MidiBuffer midi;
-    p->processBlock (buffer, midi);
-    EXPECT_TRUE (identical (buffer, original));
+    for (int start = 0; start < output.getNumSamples(); start += 64)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 64);
+        p->processBlock (block, midi);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int k = latency; k < output.getNumSamples(); ++k)
+            ASSERT_EQ (std::memcmp (output.getReadPointer (c, k), input.getReadPointer (c, k - latency), sizeof (float)), 0) << c << ", " << k;
 }

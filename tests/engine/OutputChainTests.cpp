@@ -22,7 +22,7 @@ void loadPassThroughModels (GuipluginAudioProcessor& p)
     for (auto* v : { &zero.bih, &zero.bhh, &zero.b })
         std::fill (v->begin(), v->end(), 0.0);
     const auto doc = zero.toJson();
-    for (int slot = 0; slot < GuipluginAudioProcessor::kNumLoadedModels; ++slot)
+    for (int slot = 0; slot < sorvane::kNumTrainedModels; ++slot)
     {
         p.modelsLeft[(size_t) slot].load_json (doc);
         p.modelsRight[(size_t) slot].load_json (doc);
@@ -171,11 +171,11 @@ TEST (OutputChain, RampsRestAtOneAfterReleaseAndStepOverHalfASecond)
     fillWithSignal (block);
     p->processBlock (block, midi);
     EXPECT_NEAR (eq.lfFreqRamp.getCurrentValue(), 1.0f + 79.0f * 512.0f / 22050.0f, 1e-3f);
-    // The width ramps step once on reading and once per sample of both channels.
+    // The width ramps step once per sample of both channels.
     sorvane::LinearRamp reference (1.0f);
     reference.reset (22050);
     reference.setTargetValue (0.5f);
-    for (int step = 0; step < 1 + 2 * kBlock; ++step)
+    for (int step = 0; step < 2 * kBlock; ++step)
         reference.getNextValue();
     EXPECT_EQ (width.lowWidthRamp.getCurrentValue(), reference.getCurrentValue());
 }

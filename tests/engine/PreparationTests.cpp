@@ -21,6 +21,18 @@ int rampSteps (juce::dsp::Gain<float>& gain)
     return steps;
 }
 
+int rampSteps (sorvane::LinearRamp& ramp)
+{
+    ramp.setTargetValue (ramp.getTargetValue() + 1.0f);
+    int steps = 0;
+    while (ramp.isSmoothing() && steps < 1000000)
+    {
+        ramp.getNextValue();
+        ++steps;
+    }
+    return steps;
+}
+
 int expectedLatency (double rate, int block)
 {
     juce::dsp::Oversampling<float> reference (2, rate <= 48000.0 ? 1 : 0,
@@ -32,12 +44,14 @@ int expectedLatency (double rate, int block)
 
 TEST (Preparation, FirstPreparationFigures)
 {
-    struct Case { double rate; int block; int needleSteps; int gainSteps; size_t history; int preRollCalls; size_t oversampling; };
+    // Meter history and pre-roll follow the control tick (512 samples up to 48 kHz,
+    // 1024 at 88.2 and 96 kHz), not the host's block size.
+    struct Case { double rate; int block; int needleSteps; int gainSteps; size_t history; int preRollTicks; size_t oversampling; int tick; };
     const Case cases[] = {
-        { 44100, 512, 44, 4410, 25, 10, 2 },   { 44100, 4096, 44, 4410, 3, 2, 2 },   { 44100, 16384, 44, 4410, 0, 1, 2 },
-        { 48000, 512, 48, 4800, 28, 10, 2 },   { 48000, 4096, 48, 4800, 3, 2, 2 },   { 48000, 16384, 48, 4800, 0, 1, 2 },
-        { 88200, 512, 88, 8820, 51, 10, 1 },   { 88200, 4096, 88, 8820, 6, 2, 1 },   { 88200, 16384, 88, 8820, 1, 1, 1 },
-        { 96000, 512, 96, 9600, 56, 10, 1 },   { 96000, 4096, 96, 9600, 7, 2, 1 },   { 96000, 16384, 96, 9600, 1, 1, 1 },
+        { 44100, 512, 44, 4410, 25, 10, 2, 512 },  { 44100, 4096, 44, 4410, 25, 10, 2, 512 },  { 44100, 16384, 44, 4410, 25, 10, 2, 512 },
+        { 48000, 512, 48, 4800, 28, 10, 2, 512 },  { 48000, 4096, 48, 4800, 28, 10, 2, 512 },  { 48000, 16384, 48, 4800, 28, 10, 2, 512 },
+        { 88200, 512, 88, 8820, 25, 5, 1, 1024 },  { 88200, 4096, 88, 8820, 25, 5, 1, 1024 },  { 88200, 16384, 88, 8820, 25, 5, 1, 1024 },
+        { 96000, 512, 96, 9600, 28, 5, 1, 1024 },  { 96000, 4096, 96, 9600, 28, 5, 1, 1024 },  { 96000, 16384, 96, 9600, 28, 5, 1, 1024 },
     };
 
     for (const auto& c : cases)
@@ -46,29 +60,31 @@ TEST (Preparation, FirstPreparationFigures)
         auto p = preparedProcessor (c.rate, c.block);
 
         EXPECT_TRUE (p->isPrepared);
-        EXPECT_EQ (p->modelSwitchCountdown.load(), 3);
+        EXPECT_EQ (p->modelSwitch.getCountdown(), 3);
         EXPECT_FLOAT_EQ (p->needleValue.load(), 1.0f / (float) c.needleSteps);
-        EXPECT_EQ (p->lastPreRollBlocks, c.preRollCalls);
+        EXPECT_EQ (p->lastPreRollTicks, c.preRollTicks);
         // The first pre-roll is inert: the pending selection is still there for the first real block.
-        EXPECT_TRUE (p->modelReselectPending.load());
+        EXPECT_TRUE (p->modelSwitch.isReselectPending());
 
         EXPECT_EQ (p->rmsDetectorLeft.history.size(), c.history);
         EXPECT_EQ (p->rmsDetectorRight.history.size(), c.history);
         ASSERT_NE (p->peakFollowerLeft, nullptr);
         EXPECT_FLOAT_EQ (p->peakFollowerLeft->releaseCoefficient, 1.0f - std::exp (-1.0f / (0.1f * (float) c.rate)));
 
-        EXPECT_EQ (p->modelOversampler->getOversamplingFactor(), c.oversampling);
-        EXPECT_EQ (p->dryOversampler->getOversamplingFactor(), c.oversampling);
+        EXPECT_EQ (p->compressor.modelOversampler->getOversamplingFactor(), c.oversampling);
+        EXPECT_EQ (p->compressor.dryOversampler->getOversamplingFactor(), c.oversampling);
         EXPECT_EQ (p->getLatencySamples(), expectedLatency (c.rate, c.block));
 
-        EXPECT_EQ (p->dryBuffer.getNumSamples(), c.block);
-        EXPECT_EQ (p->oldModelSnapshot.getNumSamples(), c.block);
-        EXPECT_EQ (p->receivedBlockCopy.getNumSamples(), c.block);
+        // The chain works in control ticks, whatever the host's block size.
+        EXPECT_EQ (p->tick.length, c.tick);
+        EXPECT_EQ (p->dryBuffer.getNumSamples(), c.tick);
+        EXPECT_EQ (p->modelSwitch.getSnapshot().getNumSamples(), c.tick);
 
         // Every prepared gain holds 0, so the first blocks rise from silence.
-        EXPECT_EQ (p->inputTrimGain.getGainLinear(), 0.0f);
-        EXPECT_EQ (rampSteps (p->inputTrimGain), c.gainSteps);
-        EXPECT_EQ (rampSteps (p->driveGain), c.gainSteps);
+        EXPECT_EQ (p->compressor.inputTrimGain.getGainLinear(), 0.0f);
+        EXPECT_EQ (rampSteps (p->compressor.inputTrimGain), c.gainSteps);
+        EXPECT_EQ (p->compressor.driveGain.getCurrentValue(), 0.0f);
+        EXPECT_EQ (rampSteps (p->compressor.driveGain), c.gainSteps);
     }
 }
 
@@ -93,13 +109,13 @@ TEST (Preparation, LatencyIsTheOversamplersWhateverTheHighQualityMode)
 TEST (Preparation, SecondPreparationRunsThePreRollThroughTheChain)
 {
     auto p = preparedProcessor (48000, 256);
-    ASSERT_TRUE (p->modelReselectPending.load());
+    ASSERT_TRUE (p->modelSwitch.isReselectPending());
 
     p->prepareToPlay (48000, 256);
 
-    EXPECT_EQ (p->lastPreRollBlocks, 20); // ceil (5000 / 256)
-    EXPECT_FALSE (p->modelReselectPending.load()) << "the pre-roll blocks ran the reselection check";
-    EXPECT_EQ (p->modelSwitchCountdown.load(), 3);
+    EXPECT_EQ (p->lastPreRollTicks, 10); // ceil (5000 / 512), whatever the block size
+    EXPECT_FALSE (p->modelSwitch.isReselectPending()) << "the pre-roll ticks ran the reselection check";
+    EXPECT_EQ (p->modelSwitch.getCountdown(), 3);
     EXPECT_TRUE (p->isPrepared);
 }
 

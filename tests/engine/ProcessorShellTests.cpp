@@ -67,11 +67,11 @@ TEST (ProcessorShell, ConstructedState)
         EXPECT_EQ (level->peak.load(), 0.0f);
         EXPECT_EQ (level->rms.load(), 0.0f);
     }
-    EXPECT_TRUE (p->modelReselectPending.load());
-    EXPECT_FALSE (p->modelsSelected);
+    EXPECT_TRUE (p->modelSwitch.isReselectPending());
+    EXPECT_FALSE (p->modelSwitch.hasSelected());
     EXPECT_FALSE (p->isPrepared);
-    EXPECT_EQ (p->activeModels[0], nullptr);
-    EXPECT_EQ (p->activeModels[1], nullptr);
+    EXPECT_EQ (p->modelSwitch.activeModel (0), nullptr);
+    EXPECT_EQ (p->modelSwitch.activeModel (1), nullptr);
 }
 
 TEST (ProcessorShell, UnpreparedProcessorLeavesBlocksUntouched)

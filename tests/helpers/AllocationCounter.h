@@ -4,8 +4,8 @@
 
 namespace sorvane::test
 {
-/** True when this test program counts heap allocations (not under sanitizers,
-    whose own allocators must stay in charge). */
+/** True when this test program counts heap allocations (by interposing malloc,
+    or through the sanitizer's allocation hook in sanitized builds). */
 bool allocationCountingAvailable() noexcept;
 
 /**

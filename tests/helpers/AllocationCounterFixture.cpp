@@ -1,7 +1,8 @@
 // Interposes glibc's allocation entry points for the whole test program, so a
 // test can count what one thread allocates. libstdc++'s operator new and JUCE's
 // heap blocks both end in malloc, so both are seen. Counting happens only on a
-// thread that asked for it.
+// thread that asked for it. Under a sanitizer, whose allocator must stay in
+// charge, its allocation hook counts instead.
 #include "AllocationCounter.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -16,6 +17,12 @@
  #define SORVANE_COUNT_ALLOCATIONS 1
 #else
  #define SORVANE_COUNT_ALLOCATIONS 0
+#endif
+
+#if defined(SORVANE_UNDER_SANITIZER)
+ #define SORVANE_COUNT_WITH_SANITIZER_HOOK 1
+#else
+ #define SORVANE_COUNT_WITH_SANITIZER_HOOK 0
 #endif
 
 namespace
@@ -79,9 +86,29 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size) noex
 }
 #endif
 
+#if SORVANE_COUNT_WITH_SANITIZER_HOOK
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                         void (*) (const volatile void*));
+
+namespace
+{
+void countAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void ignoreFree (const volatile void*) {}
+
+const bool hookInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, ignoreFree) != 0;
+} // namespace
+#endif
+
 namespace sorvane::test
 {
-bool allocationCountingAvailable() noexcept { return SORVANE_COUNT_ALLOCATIONS != 0; }
+bool allocationCountingAvailable() noexcept
+{
+   #if SORVANE_COUNT_WITH_SANITIZER_HOOK
+    return hookInstalled;
+   #else
+    return SORVANE_COUNT_ALLOCATIONS != 0;
+   #endif
+}
 
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
     : startCount (allocationsOnThisThread), wasCounting (countingOnThisThread)

@@ -32,7 +32,7 @@ inline void isolateProcessedPath (GuipluginAudioProcessor& p)
 /** Replaces every loaded model with small fixture models, so exact results do not depend on training. */
 inline void loadFixtureModels (GuipluginAudioProcessor& p, unsigned seed = 11)
 {
-    for (int slot = 0; slot < GuipluginAudioProcessor::kNumLoadedModels; ++slot)
+    for (int slot = 0; slot < sorvane::kNumTrainedModels; ++slot)
     {
         const auto doc = ReferenceLstm (1, seed + (unsigned) slot).toJson();
         p.modelsLeft[(size_t) slot].load_json (doc);

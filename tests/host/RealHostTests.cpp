@@ -1,3 +1,4 @@
+#include "helpers/GoldenParameters.h"
 #include "helpers/TestHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,23 +11,6 @@
 
 namespace
 {
-const char* const kIdsInOrder[] = {
-    "intrimKnob", "outtrimKnob", "drymixKnob", "driveKnob", "outPKnob", "driveTypeKnob",
-    "lpKnob", "hpKnob", "LFFreqKnob", "HFFreqKnob", "LFKnob", "HFKnob", "LMKnob", "HMKnob",
-    "LMQKnob", "HMQKnob", "LMFreqKnob", "HMFreqKnob", "expLKnob", "expHKnob",
-    "ultraButton", "powerButton", "DriveButton", "LPHPButton", "HFButton", "EXPButton",
-    "LFButton", "HMButton", "LMButton", "ATKButton", "TYPEButton", "AGButton", "PREPOSTButton",
-};
-
-const char* const kNamesInOrder[] = {
-    "Input Adj", "Output Adj", "Dry Mix", "Drive", "Output", "Drive Type", "Low Pass",
-    "High Pass Filter", "Low Shelf Freq", "High Shelf Freq", "Low Shelf Filter", "High Shelf Filter",
-    "Low Mids Gain", "High Mids Gain", "Low Mids Bandwidth", "High Mids Bandwidth", "Low Mids Freq",
-    "High Mids Freq", "LowBand Expander", "HighBand Expander", "Ultra Mode", "Power Switch",
-    "Drive On/Off", "LP/HP OnOff", "HF Switch", "Stereo Exp On/Off", "LF Switch", "HM Switch",
-    "LM Switch", "Attack", "RATIO", "AUTOGAIN", "EQ pre post",
-};
-
 struct Format
 {
     const char* label;
@@ -85,9 +69,10 @@ TEST_P (RealHost, SeesSorvaneWithItsParametersAndMovesStateBetweenInstances)
     ASSERT_EQ (params.size(), 34);
     for (int i = 0; i < 33; ++i)
     {
-        ASSERT_NE (byName (*first, kNamesInOrder[i]), nullptr) << kNamesInOrder[i];
+        const char* name = sorvane::test::kGoldenParameters[i].name;
+        ASSERT_NE (byName (*first, name), nullptr) << name;
         if (spec.keepsOrder)
-            EXPECT_EQ (params[i]->getName (100), kNamesInOrder[i]) << i;
+            EXPECT_EQ (params[i]->getName (100), name) << i;
     }
 
     // Defaults as the host sees them (normalised).

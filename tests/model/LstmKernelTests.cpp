@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -14,10 +15,8 @@ namespace
 {
 std::vector<const sorvane::LstmKernel*> kernelsOnThisCpu()
 {
-    std::vector<const sorvane::LstmKernel*> kernels { &sorvane::baselineLstmKernel };
-    if (auto* avx2 = sorvane::availableAvx2LstmKernel())
-        kernels.push_back (avx2);
-    return kernels;
+    const auto list = sorvane::lstmKernelsForThisCpu();
+    return { list.kernels, list.kernels + list.count };
 }
 
 struct ModelCase
@@ -84,28 +83,81 @@ TEST (LstmKernel, EveryKernelMatchesThePlainModel)
         }
 }
 
-TEST (LstmKernel, ShippedKernelIsTheFastestThisCpuRuns)
+TEST (LstmKernel, TheKernelForThisCpuIsTheWidestItRuns)
 {
-    const auto* avx2 = sorvane::availableAvx2LstmKernel();
-    EXPECT_EQ (&sorvane::shippedLstmKernel(), avx2 != nullptr ? avx2 : &sorvane::baselineLstmKernel);
-    EXPECT_NE (sorvane::shippedLstmKernel().run, nullptr);
+    const auto list = sorvane::lstmKernelsForThisCpu();
+    ASSERT_GE (list.count, 1);
+    EXPECT_EQ (list.kernels[list.count - 1], &sorvane::baselineLstmKernel);
+    EXPECT_EQ (&sorvane::lstmKernelForThisCpu(), list.kernels[0]);
+    for (int i = 0; i < list.count; ++i)
+    {
+        EXPECT_NE (list.kernels[i]->run, nullptr) << list.kernels[i]->name;
+        if (i > 0)
+        {
+            EXPECT_GT (list.kernels[i - 1]->lanes, list.kernels[i]->lanes);
+        }
+    }
+}
+
+// The kernels finish a step's last units during the next step, or at the end
+// of the call: how the samples are split into calls must not change a bit.
+TEST (LstmKernel, CallSizesDoNotChangeTheResult)
+{
+    const auto in = testSignal (2000);
+    const int cuts[] = { 1, 2, 7, 64, 1, 513, 300, 1000 };
+    for (const auto* kernel : kernelsOnThisCpu())
+        for (int inputs : { 1, 2 })
+        {
+            SCOPED_TRACE (juce::String (kernel->name) + ", inputs " + juce::String (inputs));
+            auto whole = std::make_unique<RT_LSTM>();
+            whole->load_json (ReferenceLstm (inputs).toBlock());
+            auto pieces = std::make_unique<RT_LSTM> (*whole);
+
+            auto run = [&] (RT_LSTM& rt, const float* x, float* y, int n) {
+                auto data = inputs == 1 ? sorvane::stepDataOf (rt.model1) : sorvane::stepDataOf (rt.model2);
+                kernel->run (data, inputs, x, y, n, 0.3f, 0.0f);
+            };
+
+            std::vector<float> a (in.size()), b (in.size());
+            run (*whole, in.data(), a.data(), (int) in.size());
+            int start = 0;
+            for (int cut : cuts)
+            {
+                run (*pieces, in.data() + start, b.data() + start, cut);
+                start += cut;
+            }
+            run (*pieces, in.data() + start, b.data() + start, 0); // nothing, and no harm done
+            run (*pieces, in.data() + start, b.data() + start, (int) in.size() - start);
+
+            EXPECT_EQ (a, b);
+            const auto wholeState = inputs == 1 ? sorvane::stepDataOf (whole->model1) : sorvane::stepDataOf (whole->model2);
+            const auto piecesState = inputs == 1 ? sorvane::stepDataOf (pieces->model1) : sorvane::stepDataOf (pieces->model2);
+            EXPECT_TRUE (std::equal (wholeState.hidden, wholeState.hidden + 40, piecesState.hidden));
+            EXPECT_TRUE (std::equal (wholeState.cell, wholeState.cell + 40, piecesState.cell));
+        }
 }
 
 TEST (LstmKernel, SaturatedGatesStayNumbers)
 {
     // Huge inputs drive every gate to its limit; the state must stay finite.
-    auto model = std::make_unique<RT_LSTM>();
-    model->load_json (ReferenceLstm (1, 9, 2.0).toJson());
     std::vector<float> in (512);
     for (size_t k = 0; k < in.size(); ++k)
         in[k] = (k % 2 == 0 ? 1.0f : -1.0f) * 1.0e6f;
-    std::vector<float> out (in.size());
-    model->process (in.data(), out.data(), (int) in.size());
-    for (int u = 0; u < 40; ++u)
+
+    for (const auto* kernel : kernelsOnThisCpu())
     {
-        EXPECT_TRUE (std::isfinite (model->model1.hidden (u)));
-        EXPECT_TRUE (std::isfinite (model->model1.cell (u)));
+        SCOPED_TRACE (kernel->name);
+        auto model = std::make_unique<RT_LSTM>();
+        model->load_json (ReferenceLstm (1, 9, 2.0).toJson());
+        std::vector<float> out (in.size());
+        kernel->run (sorvane::stepDataOf (model->model1), 1, in.data(), out.data(), (int) in.size(), 0.0f, 0.0f);
+        for (int u = 0; u < 40; ++u)
+        {
+            EXPECT_TRUE (std::isfinite (model->model1.hidden (u)));
+            EXPECT_TRUE (std::isfinite (model->model1.cell (u)));
+            EXPECT_LE (std::abs (model->model1.hidden (u)), 1.0f);
+        }
+        for (size_t k = 0; k < in.size(); ++k)
+            ASSERT_TRUE (std::isfinite (out[k])) << k;
     }
-    for (size_t k = 0; k < in.size(); ++k)
-        ASSERT_TRUE (std::isfinite (out[k])) << k;
 }

@@ -75,7 +75,7 @@ TEST (ModelLoader, TheTwoBiasesAreSummed)
     doc["state_dict"]["rec.bias_hh_l0"][7] = 0.25;
     auto model = std::make_unique<RT_LSTM>();
     model->load_json (blockOf (doc));
-    EXPECT_FLOAT_EQ (model->model1.bias (7), 0.75f);
+    EXPECT_FLOAT_EQ (model->model1.bias (sorvane::storedGateRow (7)), 0.75f);
 }
 
 TEST (ModelLoader, FilesOutsideTheFormatThrow)

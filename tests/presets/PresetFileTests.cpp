@@ -16,6 +16,9 @@
 
 using namespace sorvane::test;
 
+static_assert (ProcessorPresetManager::maxPresetFileBytes == sorvane::kMaxStateBlockBytes,
+               "a preset file is one state block: every block the processor takes must load");
+
 namespace
 {
 const juce::Identifier nameId ("Current_Selected_Preset");
@@ -146,7 +149,7 @@ TEST (PresetFiles, ConstructionNeverReplacesWhatIsCalledDefault)
 
         EXPECT_EQ (entriesOf (home.presetFolder()), juce::StringArray ("Default.rcp"));
         EXPECT_EQ (defaultPreset.isDirectory(), wasFolder);
-        EXPECT_EQ (bytesOf (defaultPreset), bytesBefore);
+        EXPECT_EQ (asBytes (bytesOf (defaultPreset)), asBytes (bytesBefore));
         if (wasFolder)
         {
             EXPECT_EQ (entriesOf (defaultPreset).size(), 0);
@@ -249,7 +252,7 @@ TEST (PresetFiles, SaveThatWritesNothingKeepsTheOldFileAndSelection)
         EXPECT_TRUE ((bool) modifiedFlag (*p));
         EXPECT_EQ (entriesOf (folder), entriesBefore);
         EXPECT_EQ (entriesOf (folder.getChildFile ("User")), userBefore);
-        EXPECT_EQ (bytesOf (folder.getChildFile ("User/Lead.rcp")), oldContent);
+        EXPECT_EQ (asBytes (bytesOf (folder.getChildFile ("User/Lead.rcp"))), asBytes (oldContent));
     }
 
     EXPECT_EQ (session.save.asked, 1);

@@ -1,63 +1,12 @@
 #include "presets/PresetTestHome.h"
+#include "presets/PresetScanSupport.h"
 
 #include "presets/PresetFileIO.h"
 #include "presets/PresetScan.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 using namespace sorvane::test;
-
-namespace
-{
-/** Builds a tree under root from entries such as "Bass/b.rcp" (a file),
-    "Kits/" (a folder) and "User/loop -> ." (a link to a path under root). */
-void buildTree (const juce::File& root, std::initializer_list<const char*> entries)
-{
-    root.createDirectory();
-
-    for (const juce::String entry : entries)
-    {
-        if (entry.contains (" -> "))
-        {
-            const auto link = root.getChildFile (entry.upToFirstOccurrenceOf (" -> ", false, false));
-            link.getParentDirectory().createDirectory();
-            root.getChildFile (entry.fromFirstOccurrenceOf (" -> ", false, false)).createSymbolicLink (link, false);
-        }
-        else if (entry.endsWithChar ('/'))
-        {
-            root.getChildFile (entry).createDirectory();
-        }
-        else
-        {
-            writeBytes (root.getChildFile (entry), entry.toRawUTF8(), (size_t) entry.getNumBytesAsUTF8());
-        }
-    }
-}
-
-/** "Factory(a=2,b=3) Bass(x=0)" */
-juce::String describe (const std::vector<PresetCategoryItem>& categories)
-{
-    juce::StringArray parts;
-    for (const auto& category : categories)
-    {
-        juce::StringArray presets;
-        for (int i = 0; i < category.presets.size(); ++i)
-            presets.add (category.presets[i] + "=" + juce::String (category.indices[(size_t) i]));
-        parts.add (category.name + "(" + presets.joinIntoString (",") + ")");
-    }
-    return parts.joinIntoString (" ");
-}
-
-juce::String describe (const std::vector<juce::File>& flatList, const juce::File& root)
-{
-    juce::StringArray paths;
-    for (const auto& file : flatList)
-        paths.add (file.getRelativePathFrom (root));
-    return paths.joinIntoString (" ");
-}
-} // namespace
 
 TEST (PresetScan, FolderTreesGiveTheseCategoriesAndFlatLists)
 {
@@ -112,8 +61,9 @@ TEST (PresetScan, FolderTreesGiveTheseCategoriesAndFlatLists)
         { "name no file carries", { "a.rcp" }, "Gone", false,
           "Factory(a=0)", "a.rcp", -1, -1 },
 
+        // Links to folders are not followed: each real folder is walked once, at its own place.
         { "link cycles", { "User/u.rcp", "Bass/b.rcp", "f.rcp", "User/loop -> .", "Self -> .", "Bass/Alias -> User" }, "u", false,
-          "Factory(f=3) Bass(b=1) User(u=2)", "Bass/Alias/u.rcp Bass/b.rcp User/u.rcp f.rcp", 2, 0 },
+          "Factory(f=2) Bass(b=0) User(u=1)", "Bass/b.rcp User/u.rcp f.rcp", 1, 1 },
     };
 
     for (const auto& c : cases)
@@ -134,10 +84,15 @@ TEST (PresetScan, FolderTreesGiveTheseCategoriesAndFlatLists)
         EXPECT_EQ (scan.currentIndex, c.marked);
         EXPECT_EQ (sorvane::findPresetIndex (flatList, c.selected), c.current);
 
-        // Every index a category holds names the very file it shows.
+        // Every index a category holds names the very file it shows, and that
+        // file's category is the one listing it.
         for (const auto& category : scan.categories)
             for (int i = 0; i < category.presets.size(); ++i)
-                EXPECT_EQ (flatList.at ((size_t) category.indices[(size_t) i]).getFileNameWithoutExtension(), category.presets[i]);
+            {
+                const auto& file = flatList.at ((size_t) category.indices[(size_t) i]);
+                EXPECT_EQ (file.getFileNameWithoutExtension(), category.presets[i]);
+                EXPECT_EQ (sorvane::presetCategoryOf (file, root), category.name) << file.getFullPathName();
+            }
     }
 }
 
@@ -161,4 +116,14 @@ TEST (PresetScan, MatchTextDropsTrailingStarsOnly)
     EXPECT_EQ (sorvane::presetMatchText ("Le*ad**"), "Le*ad");
     EXPECT_EQ (sorvane::presetMatchText ("Lead"), "Lead");
     EXPECT_EQ (sorvane::presetMatchText (""), "");
+}
+
+TEST (PresetScan, PresetsDeeperOrOutsideBelongToNoCategory)
+{
+    struct Case { const char* path; const char* category; };
+    const juce::File root ("/tmp/Presets");
+
+    for (const auto c : { Case { "Lead.rcp", "Factory" }, Case { "Bass/Sub.rcp", "Bass" },
+                          Case { "Bass/Deep/Low.rcp", "" }, Case { "../Elsewhere.rcp", "" } })
+        EXPECT_EQ (sorvane::presetCategoryOf (root.getChildFile (c.path), root), c.category) << c.path;
 }

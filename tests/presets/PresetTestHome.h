@@ -54,6 +54,13 @@ inline juce::MemoryBlock bytesOf (const juce::File& file)
     return block;
 }
 
+/** The bytes of a block, for comparing blocks that may both be empty:
+    MemoryBlock's == then hands memcmp a null pointer. */
+inline std::string asBytes (const juce::MemoryBlock& block)
+{
+    return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
 inline void writeBytes (const juce::File& file, const void* data, size_t size)
 {
     file.getParentDirectory().createDirectory();

@@ -4,18 +4,18 @@ namespace sorvane::training
 {
 SlotSetting settingForSlot (int slot)
 {
+    const auto shared = sorvane::modelSlotSetting (slot);
     SlotSetting s;
-    s.family = static_cast<RateFamily> (slot / slotsPerFamily);
-    const int inFamily = slot % slotsPerFamily;
-    s.fastAttack = inFamily < 10;
-    s.limit = (inFamily % 10) >= 5;
-    s.recovery = inFamily % 5;
+    s.family = static_cast<RateFamily> (shared.family);
+    s.fastAttack = shared.fastAttack;
+    s.limit = shared.limit;
+    s.recovery = shared.recovery;
     return s;
 }
 
 int slotForSetting (const SlotSetting& s)
 {
-    return static_cast<int> (s.family) * slotsPerFamily + (s.fastAttack ? 0 : 10) + (s.limit ? 5 : 0) + s.recovery;
+    return sorvane::modelSlot (static_cast<sorvane::RateFamily> (s.family), s.fastAttack, s.limit, s.recovery);
 }
 
 int parentSlot (int slot)

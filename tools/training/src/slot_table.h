@@ -1,16 +1,18 @@
 #pragma once
 
+// The plug-in's own slot formula, so that a model is trained for the slot the plug-in picks.
+#include "../../../source/model/ModelSlotRule.h"
+
 #include <string>
 
 namespace sorvane::training
 {
-constexpr int numSlots = 60;
-constexpr int slotsPerFamily = 20;
+constexpr int numSlots = sorvane::kNumTrainedModels;
+constexpr int slotsPerFamily = sorvane::kModelsPerFamily;
 
 enum class RateFamily { rate44k, rate48k, highRate };
 
-// One trained model per combination; the plug-in picks the slot as
-// base + 10 * (attack off) + 5 * (limit) + recovery.
+// One trained model per combination, in the plug-in's slot order (ModelSlotRule.h).
 struct SlotSetting
 {
     RateFamily family = RateFamily::rate44k;

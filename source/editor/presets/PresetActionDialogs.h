@@ -1,0 +1,17 @@
+#pragma once
+
+#include "../ModernDialog.h"
+
+/** What the preset buttons ask and tell through the styled dialog. */
+namespace sorvane
+{
+/** Asks for the name of a new user preset. */
+DialogConfig makeSavePresetDialogConfig();
+
+/** Asks before the selected preset's file is deleted; names no preset. */
+DialogConfig makeDeletePresetDialogConfig();
+
+/** Tells why a typed name was not saved; one button. */
+DialogConfig makeRefusedPresetNameDialogConfig (const juce::String& reason);
+
+} // namespace sorvane

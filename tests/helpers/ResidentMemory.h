@@ -1,0 +1,16 @@
+#pragma once
+
+#include <fstream>
+#include <unistd.h>
+
+namespace sorvane::test
+{
+/** Resident memory of this process in MiB (Linux). */
+inline double residentMiB()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+} // namespace sorvane::test

@@ -1,0 +1,130 @@
+#include "presets/PresetScanSupport.h"
+
+#include "helpers/TimingLimits.h"
+#include "presets/PresetScan.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvane::test;
+
+TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray tree;
+        const char* categories;
+        const char* flatList;
+    };
+
+    const Case cases[] = {
+        { "link to /", { "f.rcp", "Root -> /" }, "Factory(f=0)", "f.rcp" },
+        { "link to /usr", { "f.rcp", "Usr -> /usr", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
+        { "link to home and to the parent", { "f.rcp", "Home -> ~", "User/Up -> ..", "User/u.rcp" },
+          "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
+        { "22-level chain of folder links", linkChain (22),
+          "c00(p0=0) c01(p1=1) c02(p2=2) c03(p3=3) c04(p4=4) c05(p5=5) c06(p6=6) c07(p7=7) c08(p8=8) c09(p9=9) "
+          "c10(p10=10) c11(p11=11) c12(p12=12) c13(p13=13) c14(p14=14) c15(p15=15) c16(p16=16) c17(p17=17) "
+          "c18(p18=18) c19(p19=19) c20(p20=20) c21(p21=21)",
+          "c00/p0.rcp c01/p1.rcp c02/p2.rcp c03/p3.rcp c04/p4.rcp c05/p5.rcp c06/p6.rcp c07/p7.rcp c08/p8.rcp "
+          "c09/p9.rcp c10/p10.rcp c11/p11.rcp c12/p12.rcp c13/p13.rcp c14/p14.rcp c15/p15.rcp c16/p16.rcp "
+          "c17/p17.rcp c18/p18.rcp c19/p19.rcp c20/p20.rcp c21/p21.rcp" },
+        { "linked presets: inside counts, outside and dangling do not",
+          { "f.rcp", "Alias.rcp -> f.rcp", "Passwd.rcp -> /etc/passwd", "Gone.rcp -> nothing.rcp" },
+          "Factory(Alias=0,f=1)", "Alias.rcp f.rcp" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TemporaryHome home;
+        const auto root = home.folder().getChildFile ("Presets");
+        buildTree (root, c.tree);
+
+        sorvane::PresetFolderScan scan;
+        const auto ms = millisecondsFor ([&] { scan = sorvane::scanPresetFolder (root, ".rcp"); });
+
+        EXPECT_EQ (describe (scan.categories), c.categories);
+        EXPECT_EQ (describe (scan.presets, root), c.flatList);
+        EXPECT_TRUE (scan.limitNote.isEmpty()) << scan.limitNote;
+        EXPECT_LT (ms, 1000.0);
+    }
+}
+
+TEST (PresetScanBounds, DepthAndEntryLimitsStopTheWalkAndSaySo)
+{
+    TemporaryHome home;
+
+    {
+        const auto root = home.folder().getChildFile ("Deep");
+        buildTree (root, deepTree (20));
+
+        const auto scan = sorvane::scanPresetFolder (root, ".rcp");
+        EXPECT_EQ (scan.presets.size(), 16u) << "levels 1 to 16 are walked";
+        EXPECT_TRUE (scan.limitNote.contains ("16 levels")) << scan.limitNote;
+
+        const auto shallow = sorvane::scanPresetFolder (root, ".rcp", { 3, 1000 });
+        EXPECT_EQ (describe (shallow.presets, root), "d/d/d/p3.rcp d/d/p2.rcp d/p1.rcp");
+        EXPECT_TRUE (shallow.limitNote.contains ("3 levels")) << shallow.limitNote;
+    }
+
+    {
+        const auto root = home.folder().getChildFile ("Many");
+        juce::StringArray entries;
+        for (int i = 0; i < 30; ++i)
+            entries.add ("Kit/p" + juce::String (i) + ".rcp");
+        buildTree (root, entries);
+
+        const auto scan = sorvane::scanPresetFolder (root, ".rcp", { 16, 20 });
+        EXPECT_EQ (scan.presets.size(), 19u) << "the folder Kit is one of the 20 entries";
+        EXPECT_TRUE (scan.limitNote.contains ("more than 20 entries")) << scan.limitNote;
+
+        EXPECT_TRUE (sorvane::scanPresetFolder (root, ".rcp", { 16, 31 }).limitNote.isEmpty());
+    }
+}
+
+TEST (PresetScanBounds, AWalkIsReusedOnlyWhileNoFolderItWalkedHasChanged)
+{
+    TemporaryHome home;
+    const auto root = home.folder().getChildFile ("Presets");
+    buildTree (root, { "f.rcp", "Bass/b.rcp", "Bass/Deep/d.rcp" });
+
+    const auto age = [&root]
+    {
+        const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+        for (const auto* path : { "", "Bass", "Bass/Deep" })
+            root.getChildFile (path).setLastModificationTime (longAgo);
+    };
+    const auto flat = [&root] { return describe (sorvane::scanPresetFolder (root, ".rcp").presets, root); };
+
+    age();
+    EXPECT_EQ (flat(), "Bass/Deep/d.rcp Bass/b.rcp f.rcp");
+    EXPECT_EQ (flat(), "Bass/Deep/d.rcp Bass/b.rcp f.rcp") << "served again";
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        const char* expected;
+    };
+
+    const Change changes[] = {
+        { "a preset added deep down", [&] { writeBytes (root.getChildFile ("Bass/Deep/e.rcp"), "e", 1); },
+          "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/b.rcp f.rcp" },
+        { "a preset renamed", [&] { root.getChildFile ("Bass/b.rcp").moveFileTo (root.getChildFile ("Bass/c.rcp")); },
+          "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp f.rcp" },
+        { "a preset deleted", [&] { root.getChildFile ("f.rcp").deleteFile(); },
+          "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp" },
+        { "a folder added", [&] { writeBytes (root.getChildFile ("Alpha/a.rcp"), "a", 1); },
+          "Alpha/a.rcp Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp" },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        age();
+        flat(); // walked and kept
+        change.make();
+        EXPECT_EQ (flat(), change.expected);
+    }
+}
