@@ -23,6 +23,9 @@ juce_add_binary_data(SorvaneModels
     HEADER_NAME SorvaneModelData.h
     NAMESPACE SorvaneModelData
     SOURCES ${_sorvane_models})
+# The generated sources depend only on the list of files, not on what they
+# hold: a changed model re-runs the configuration, which rewrites that list.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_sorvane_models})
 
 file(GLOB _sorvane_images CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/resources/images/*.png")
 if(NOT _sorvane_images)

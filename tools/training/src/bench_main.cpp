@@ -1,8 +1,10 @@
 // Quick throughput and gradient sanity check of the native kernel.
 #include "dataset.h"
+#include "loss.h"
 #include "lstm_model.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 using namespace sorvane::training;
@@ -32,6 +34,21 @@ int main()
             Eigen::VectorXf dummy = Eigen::VectorXf::Zero (LstmParameters::count);
             const double la = seg.forwardBackward (a, x, y, w, sa, dummy), lb = seg.forwardBackward (b, x, y, w, sb, dummy);
             std::printf ("grad[%d] analytic %.6g numeric %.6g\n", idx, g[idx], (la - lb) / (2.0 * h));
+        }
+    }
+    // The training loss's own derivative by the outputs, at a few samples.
+    {
+        const Dataset e = buildDataset (3, 11, B, 0.5);
+        const EpochLoss loss (e, T, LossConfig {});
+        Eigen::MatrixXf out = e.target.topRows (T) * 0.8f + e.input.topRows (T) * 0.1f, dy;
+        loss (0, out, dy);
+        for (const auto& [t, b] : { std::pair { 100, 0 }, std::pair { 1500, 3 }, std::pair { 2000, 7 } })
+        {
+            const float h = 1e-3f * std::max (1e-3f, std::abs (out (t, b)));
+            Eigen::MatrixXf a = out, c = out, unused;
+            a (t, b) += h;
+            c (t, b) -= h;
+            std::printf ("dLoss/dy[%d,%d] analytic %.6g numeric %.6g\n", t, b, dy (t, b), (loss (0, a, unused) - loss (0, c, unused)) / (2.0 * h));
         }
     }
     LstmState s (B);

@@ -3,15 +3,17 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace sorvane::training
 {
 namespace
 {
-// Older versions hold metrics of an earlier timing measurement: they load as not evaluated.
-constexpr char magicV1[8] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P', '1' };
-constexpr char magicV2[8] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P', '2' };
-constexpr char magic[8] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P', '3' };
+// Versions 1-3 hold the metrics of earlier measurements (8 values) and no
+// recipe: they load as recipe 0, not evaluated.
+constexpr char magicPrefix[7] = { 'S', 'O', 'R', 'V', 'C', 'K', 'P' };
+constexpr char currentVersion = '4';
+constexpr int oldMetricValues = 8;
 
 template <typename T>
 void put (std::ostream& os, const T& v)
@@ -42,14 +44,26 @@ void getFloats (std::istream& is, float* data, std::int64_t expected)
 
 void putMetrics (std::ostream& os, const Metrics& m)
 {
-    for (double v : { m.esr, m.lbEsr, m.staticMeanDb, m.staticWorstDb, m.attackMs, m.refAttackMs, m.releaseMs, m.refReleaseMs })
-        put (os, v);
+    const std::vector<double> v = toValues (m);
+    put (os, static_cast<std::int32_t> (v.size()));
+    for (double x : v)
+        put (os, x);
 }
 
-void getMetrics (std::istream& is, Metrics& m)
+// False when the stored metrics are of another layout (they are then not used).
+bool getMetrics (std::istream& is, Metrics& m)
 {
-    for (double* v : { &m.esr, &m.lbEsr, &m.staticMeanDb, &m.staticWorstDb, &m.attackMs, &m.refAttackMs, &m.releaseMs, &m.refReleaseMs })
-        get (is, *v);
+    std::int32_t n = 0;
+    get (is, n);
+    if (n < 0 || n > 4096)
+        throw std::runtime_error ("checkpoint: bad metrics count");
+    std::vector<double> v (static_cast<size_t> (n));
+    for (double& x : v)
+        get (is, x);
+    if (v.size() != toValues (Metrics {}).size())
+        return false;
+    m = fromValues (v);
+    return true;
 }
 } // namespace
 
@@ -68,9 +82,9 @@ std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, C
         return std::nullopt;
     char m[8] = {};
     is.read (m, 8);
-    const bool older = std::string (m, 8) == std::string (magicV1, 8) || std::string (m, 8) == std::string (magicV2, 8);
-    if (! older && std::string (m, 8) != std::string (magic, 8))
+    if (std::string (m, 7) != std::string (magicPrefix, 7) || m[7] < '1' || m[7] > currentVersion)
         throw std::runtime_error ("checkpoint: bad magic in " + path);
+    const bool older = m[7] != currentVersion;
     Checkpoint c;
     get (is, c.slot);
     get (is, c.initialisedFrom);
@@ -86,11 +100,20 @@ std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, C
     getFloats (is, c.state.h.data(), static_cast<std::int64_t> (hiddenSize) * batch);
     getFloats (is, c.state.c.data(), static_cast<std::int64_t> (hiddenSize) * batch);
     get (is, c.trainSeconds);
+    if (! older)
+    {
+        get (is, c.recipe);
+        get (is, c.recipeSeconds);
+    }
     get (is, c.rounds);
     std::uint8_t evaluated = 0;
     get (is, evaluated);
-    c.evaluated = evaluated != 0 && ! older;
-    getMetrics (is, c.lastMetrics);
+    bool metricsUsable = false;
+    if (older)
+        is.ignore (oldMetricValues * static_cast<std::streamsize> (sizeof (double)));
+    else
+        metricsUsable = getMetrics (is, c.lastMetrics);
+    c.evaluated = evaluated != 0 && metricsUsable;
     if (! is || c.slot != slot)
         throw std::runtime_error ("checkpoint: truncated or mismatched " + path);
     return c;
@@ -102,7 +125,8 @@ void saveCheckpoint (const std::string& folder, const Checkpoint& c, CheckpointK
     const std::string temp = path + ".tmp";
     {
         std::ofstream os (temp, std::ios::binary | std::ios::trunc);
-        os.write (magic, 8);
+        os.write (magicPrefix, 7);
+        os.put (currentVersion);
         put (os, c.slot);
         put (os, c.initialisedFrom);
         putFloats (os, c.params.values.data(), LstmParameters::count);
@@ -116,6 +140,8 @@ void saveCheckpoint (const std::string& folder, const Checkpoint& c, CheckpointK
         putFloats (os, c.state.h.data(), static_cast<std::int64_t> (hiddenSize) * batch);
         putFloats (os, c.state.c.data(), static_cast<std::int64_t> (hiddenSize) * batch);
         put (os, c.trainSeconds);
+        put (os, c.recipe);
+        put (os, c.recipeSeconds);
         put (os, c.rounds);
         put (os, static_cast<std::uint8_t> (c.evaluated ? 1 : 0));
         putMetrics (os, c.lastMetrics);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "evaluation.h"
 #include "lstm_model.h"
+#include "slot_metrics.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +24,9 @@ struct Checkpoint
     std::int64_t epoch = 0;
     std::int64_t segment = 0;
     LstmState state;
-    double trainSeconds = 0.0;
+    double trainSeconds = 0.0;   // all training these weights have had
+    int recipe = 0;              // material and loss the optimiser state belongs to (0: before recipes were numbered)
+    double recipeSeconds = 0.0;  // training on that recipe
     int rounds = 0;
     Metrics lastMetrics;
     bool evaluated = false; // lastMetrics were measured on exactly these weights

@@ -14,6 +14,9 @@ struct Dataset
     Eigen::MatrixXf input;    // N x B
     Eigen::MatrixXf target;   // N x B
     Eigen::MatrixXf balance;  // N x B: 1 / max(local target power, floor): the quieter half of a 20 ms window
+    Eigen::MatrixXf unity;    // N x B: 1 where the reference leaves the sample untouched (gain within 0.01 dB), else 0
+    Eigen::MatrixXf held;     // N x B: 1 where the reference holds a reduction the input no longer asks for (releases), else 0
+    double rate = 44100.0;    // of stream 0 (the high-rate family alternates 88.2 and 96 kHz)
     double sumSquares = 0.0;  // sum of target^2
     double sumBalancedSquares = 0.0; // sum of balance * target^2
 };
@@ -21,10 +24,11 @@ struct Dataset
 // Stream b uses the family's rate number b (alternating for the high-rate family).
 Dataset buildDataset (int slot, std::uint64_t seed, int streams, double seconds);
 
-// Held-out material: seeds the training never uses.
-Dataset buildHeldOut (int slot);
-
 constexpr double balanceWindowSeconds = 0.020;
+// A reduction is held (releasing) when the input of the next 40 ms (longer than
+// a period of the lowest bass) asks for at least 3 dB less than the gain applied.
+constexpr double heldLookaheadSeconds = 0.040;
+constexpr double heldMarginDb = 3.0, heldMinimumReductionDb = 1.0;
 constexpr double balanceFloor = 3e-7; // about -65 dB power
 
 std::uint64_t trainingSeed (RateFamily family, std::int64_t epoch, int stream);

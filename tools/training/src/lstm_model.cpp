@@ -69,21 +69,33 @@ void LstmSegment::forward (const LstmParameters& p, const Eigen::MatrixXf& x, Ls
 double LstmSegment::forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const Eigen::MatrixXf& target,
                                      const Eigen::MatrixXf& weight, LstmState& state, Eigen::VectorXf& grad)
 {
+    return forwardBackward (
+        p, x,
+        [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy) {
+            const Eigen::ArrayXXf e = (y - target).array();
+            dy = 2.0f * weight.array() * e;
+            return (weight.array() * e.square()).cast<double>().sum();
+        },
+        state, grad);
+}
+
+double LstmSegment::forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const LossFunction& lossFunction,
+                                     LstmState& state, Eigen::VectorXf& grad)
+{
     const int T = steps, B = batch, H = hiddenSize;
     cells.leftCols (B) = state.c;
     hidden.leftCols (B) = state.h;
 
-    Eigen::MatrixXf dy (T, B);
-    double loss = 0.0;
+    outputs.resize (T, B);
+    dOutputs.resize (T, B);
     for (int t = 0; t < T; ++t)
     {
         step (p, x, t, hidden.middleCols (t * B, B), cells.middleCols (t * B, B), gates.middleCols (t * B, B),
               cells.middleCols ((t + 1) * B, B), tanhCells.middleCols (t * B, B), hidden.middleCols ((t + 1) * B, B));
-        const Eigen::RowVectorXf y = (p.wLin() * hidden.middleCols ((t + 1) * B, B)).array() + p.bLin() + x.row (t).array();
-        const Eigen::RowVectorXf e = y - target.row (t);
-        loss += static_cast<double> ((weight.row (t).array() * e.array().square()).sum());
-        dy.row (t) = 2.0f * weight.row (t).array() * e.array();
+        outputs.row (t) = (p.wLin() * hidden.middleCols ((t + 1) * B, B)).array() + p.bLin() + x.row (t).array();
     }
+    const double loss = lossFunction (outputs, dOutputs);
+    const Eigen::MatrixXf& dy = dOutputs;
     state.c = cells.rightCols (B);
     state.h = hidden.rightCols (B);
 

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <cstdint>
+#include <functional>
 
 namespace sorvane::training
 {
@@ -65,8 +66,15 @@ public:
     // Forward only; advances the state; outputs are T x B.
     void forward (const LstmParameters& p, const Eigen::MatrixXf& x, LstmState& state, Eigen::MatrixXf& y);
 
-    // Forward with caches, loss sum_tb w (y - target)^2, and its gradient into `grad`
-    // (added to what it holds). Backpropagation stops at the segment start; the state moves on.
+    // Loss of the outputs y (T x B); writes dLoss/dy into dy (T x B, sized by the caller).
+    using LossFunction = std::function<double (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)>;
+
+    // Forward with caches, the loss, and its gradient into `grad` (added to what
+    // it holds). Backpropagation stops at the segment start; the state moves on.
+    double forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const LossFunction& loss, LstmState& state,
+                            Eigen::VectorXf& grad);
+
+    // The same with the loss sum_tb w (y - target)^2.
     double forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const Eigen::MatrixXf& target,
                             const Eigen::MatrixXf& weight, LstmState& state, Eigen::VectorXf& grad);
 
@@ -81,5 +89,6 @@ private:
     Eigen::MatrixXf cells;  // 40 x (B*(T+1)), block 0 is the initial state
     Eigen::MatrixXf hidden; // 40 x (B*(T+1))
     Eigen::MatrixXf tanhCells; // 40 x (B*T)
+    Eigen::MatrixXf outputs, dOutputs; // T x B
 };
 } // namespace sorvane::training

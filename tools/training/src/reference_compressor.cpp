@@ -32,7 +32,7 @@ ReferenceCompressor::ReferenceCompressor (const SlotSetting& setting, double sam
 
 void ReferenceCompressor::reset()
 {
-    fastStage = slowStage = 0.0;
+    fastStage = slowStage = lastGain = lastTarget = 0.0;
 }
 
 double ReferenceCompressor::staticGainDb (double levelDb) const
@@ -54,6 +54,7 @@ float ReferenceCompressor::processSample (float x)
 {
     const double level = 20.0 * std::log10 (std::max (std::abs (static_cast<double> (x)), 1e-9));
     const double target = staticGainDb (level);
+    lastTarget = target;
     fastStage = smooth (fastStage, target, attackCoeff, releaseCoeff);
     double gainDb = fastStage;
     if (programDependent)
@@ -61,6 +62,7 @@ float ReferenceCompressor::processSample (float x)
         slowStage = smooth (slowStage, fastStage, slowAttackCoeff, slowReleaseCoeff);
         gainDb = std::min (fastStage, slowStage);
     }
+    lastGain = gainDb;
     return static_cast<float> (x * std::pow (10.0, gainDb / 20.0));
 }
 } // namespace sorvane::training

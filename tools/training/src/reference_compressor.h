@@ -30,6 +30,10 @@ public:
     void reset();
     float processSample (float x);
 
+    // Gain (dB) the last processed sample got, and the static gain its level alone asked for.
+    double lastGainDb() const { return lastGain; }
+    double lastTargetDb() const { return lastTarget; }
+
     // Static gain (dB, <= 0) for a steady input level in dBFS.
     double staticGainDb (double levelDb) const;
 
@@ -39,5 +43,6 @@ private:
     double attackCoeff = 0.0, releaseCoeff = 0.0;
     double slowAttackCoeff = 0.0, slowReleaseCoeff = 0.0;
     double fastStage = 0.0, slowStage = 0.0; // gain in dB
+    double lastGain = 0.0, lastTarget = 0.0;
 };
 } // namespace sorvane::training

@@ -11,11 +11,16 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
+// Model-input peaks: programme peaks with the input trim (up to +12 dB) times
+// the whole drive range (0.1496, the default, is 16.5 dB below Drive 1.0) span
+// -60..+15 dBFS. A fifth stays below the knee, where the model must add nothing.
+constexpr double lowestPeakDb = -60.0, kneeStartDb = -27.0, highestPeakDb = 15.0;
+
 double pickPeakDb (Random& r)
 {
-    if (r.chance (0.6))
-        return r.uniform (-30.0, 3.0);
-    return r.uniform (-55.0, -30.0);
+    if (r.chance (0.2))
+        return r.uniform (lowestPeakDb, kneeStartDb);
+    return r.uniform (kneeStartDb, highestPeakDb);
 }
 
 // One-pole filtered noise; the colour varies from dark to bright.
@@ -58,7 +63,7 @@ void noiseBurst (Random& r, double fs, std::vector<double>& out)
 
 void toneBurst (Random& r, double fs, std::vector<double>& out)
 {
-    const double f = r.logUniform (30.0, std::min (12000.0, 0.4 * fs));
+    const double f = r.logUniform (30.0, std::min (18000.0, 0.42 * fs));
     const double dur = static_cast<double> (out.size()) / fs;
     const double att = r.logUniform (0.0001, 0.3 * dur), rel = r.logUniform (0.001, 0.5 * dur);
     const double phase = r.uniform (0.0, twoPi);
@@ -97,7 +102,7 @@ void drumHits (Random& r, double fs, std::vector<double>& out)
 
 void sweep (Random& r, double fs, std::vector<double>& out)
 {
-    const double f0 = r.logUniform (20.0, 2000.0), f1 = r.logUniform (50.0, std::min (16000.0, 0.4 * fs));
+    const double f0 = r.logUniform (20.0, 2000.0), f1 = r.logUniform (50.0, std::min (20000.0, 0.45 * fs));
     const double dur = static_cast<double> (out.size()) / fs;
     double phase = 0.0;
     for (size_t k = 0; k < out.size(); ++k)
@@ -182,12 +187,33 @@ void loudThenQuiet (Random& r, double fs, std::vector<double>& out)
         if (k == nextSwitch)
         {
             loud = ! loud;
-            target = loud ? 1.0 : std::pow (10.0, r.uniform (-45.0, -12.0) / 20.0);
+            target = loud ? 1.0 : std::pow (10.0, -r.uniform (6.0, 45.0) / 20.0);
             nextSwitch = k + static_cast<size_t> ((loud ? r.logUniform (0.02, 0.8) : r.logUniform (0.05, 1.5)) * fs);
         }
         gain += smoothing * (target - gain);
         phase += twoPi * f / fs;
         out[k] = gain * (tonal ? std::sin (phase) : n.next (r));
+    }
+}
+
+// Held tones at a steady level: bass shows the gain ripple of a fast
+// compressor, bright tones at high level what the model adds besides the
+// reference's (aliasing); sometimes with a second tone.
+void sustainedTone (Random& r, double fs, std::vector<double>& out)
+{
+    const double band = r.uniform();
+    const double top = std::min (18000.0, 0.42 * fs);
+    const double f = band < 0.45 ? r.logUniform (30.0, 160.0) : band < 0.7 ? r.logUniform (160.0, 3000.0) : r.logUniform (3000.0, top);
+    const double second = r.chance (0.3) ? r.logUniform (30.0, top) : 0.0;
+    const double mix = r.uniform (0.1, 0.7);
+    const double fade = r.logUniform (0.0005, 0.02);
+    const double phase = r.uniform (0.0, twoPi);
+    const double dur = static_cast<double> (out.size()) / fs;
+    for (size_t k = 0; k < out.size(); ++k)
+    {
+        const double t = static_cast<double> (k) / fs;
+        const double v = std::sin (twoPi * f * t + phase) + (second > 0.0 ? mix * std::sin (twoPi * second * t) : 0.0);
+        out[k] = v * envelope (t, dur, fade, fade);
     }
 }
 
@@ -203,9 +229,11 @@ using Generator = void (*) (Random&, double, std::vector<double>&);
 
 std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, double seconds)
 {
-    static const Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap, loudThenQuiet };
+    static const Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap, loudThenQuiet,
+                                            sustainedTone };
     // Stepped sines, tone bursts and loud/quiet switching carry most of the attack and release episodes.
-    static const double weights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4, 2.5 };
+    static const double weights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4, 2.5, 1.5 };
+    constexpr size_t stepped = 5, mix = 6, silence = 7, loudQuiet = 8, sustained = 9;
     double totalWeight = 0.0;
     for (double w : weights)
         totalWeight += w;
@@ -222,16 +250,17 @@ std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, doub
         while (type + 1 < std::size (weights) && pick >= weights[type])
             pick -= weights[type++];
 
-        const double dur = r.logUniform (0.05, type == 5 || type == 6 || type == 8 ? 4.0 : 2.0);
+        const double dur = r.logUniform (0.05, type == stepped || type == mix || type == loudQuiet || type == sustained ? 4.0 : 2.0);
         piece.assign (std::max<size_t> (static_cast<size_t> (dur * sampleRate), 1), 0.0);
         generators[type] (r, sampleRate, piece);
 
         double peak = 0.0;
         for (double v : piece)
             peak = std::max (peak, std::abs (v));
-        // Loud/quiet switching only teaches releases when the loud part compresses.
-        const double peakDb = type == 8 ? r.uniform (-18.0, 3.0) : pickPeakDb (r);
-        const double gain = peak > 1e-12 && type != 7 ? std::pow (10.0, peakDb / 20.0) / peak : 1.0;
+        // Loud/quiet switching only teaches releases when the loud part compresses
+        // (at the default drive a 0 dBFS programme reaches the model at -16.5 dBFS).
+        const double peakDb = type == loudQuiet ? r.uniform (-20.0, highestPeakDb) : pickPeakDb (r);
+        const double gain = peak > 1e-12 && type != silence ? std::pow (10.0, peakDb / 20.0) / peak : 1.0;
         for (double v : piece)
         {
             if (result.size() >= total)

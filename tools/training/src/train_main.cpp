@@ -2,6 +2,7 @@
 // a slot fine-tuned from a parent starts once the parent has trained long
 // enough; slots whose last evaluation passes every target are skipped.
 #include "checkpoint.h"
+#include "command_line.h"
 #include "slot_list.h"
 #include "slot_table.h"
 #include "trainer.h"
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -45,20 +48,19 @@ struct Options
     int maxRounds = 0; // 0 = no limit
     bool chronoInit = true;
     int segmentAt44k = TrainingConfig{}.segmentAt44k;
+    LossConfig loss; // for comparisons; the recipe's own values are the defaults
+    float fineTuneLearningRate = TrainingConfig {}.fineTuneLearningRate;
     std::string folder = SORVANE_CHECKPOINT_DIR;
 };
 
 Options parse (int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i)
+    CommandLine args (argc, argv);
+    while (args.next())
     {
-        const std::string a = argv[i];
-        const auto value = [&] {
-            if (i + 1 >= argc)
-                throw std::invalid_argument ("missing value after " + a);
-            return std::string (argv[++i]);
-        };
+        const std::string a = args.option();
+        const auto value = [&args] { return args.value(); };
         if (a == "--slots")
             o.slots = parseSlotList (value());
         else if (a == "--threads")
@@ -79,11 +81,19 @@ Options parse (int argc, char** argv)
             o.roundSteps = std::stoll (value());
         else if (a == "--segment")
             o.segmentAt44k = std::max (16, std::stoi (value()));
+        else if (a == "--gain-weight")
+            o.loss.gainWeight = std::stod (value());
+        else if (a == "--unity-weight")
+            o.loss.unityWeight = std::stod (value());
+        else if (a == "--held-weight")
+            o.loss.heldWeight = std::stod (value());
+        else if (a == "--fine-tune-lr")
+            o.fineTuneLearningRate = std::stof (value());
         else
-            throw std::invalid_argument ("unknown option " + a
-                                         + "\nusage: sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
-                                           " [--round-steps N] [--max-rounds N] [--segment SAMPLES] [--constant-forget-bias]"
-                                           " [--parent-min-seconds S] [--checkpoints DIR]");
+            throw args.unknown ("sorvane_train [--slots 0-59] [--threads N] [--round-seconds S] [--hours H]"
+                                " [--round-steps N] [--max-rounds N] [--segment SAMPLES] [--constant-forget-bias]"
+                                " [--gain-weight W] [--unity-weight W] [--held-weight W] [--fine-tune-lr R]"
+                                " [--parent-min-seconds S] [--checkpoints DIR]");
     }
     return o;
 }
@@ -111,10 +121,13 @@ public:
                 continue;
             }
             auto own = loadCheckpoint (options.folder, slot);
-            if (own && own->evaluated && passes (own->lastMetrics))
+            if (own && own->evaluated && own->recipe == config.recipe && passes (own->lastMetrics))
                 continue;
-            // Slots trained from scratch carry their whole subtree: they get three times the share.
-            double seconds = (own ? own->trainSeconds : 0.0) / (parentSlot (slot) < 0 ? 3.0 : 1.0);
+            // Training on the current recipe decides the order; a slot that starts
+            // from scratch carries its whole subtree and gets three times the share.
+            const double onRecipe = own && own->recipe == config.recipe ? own->recipeSeconds : 0.0;
+            const bool seedsOthers = parentSlot (slot) < 0 && (! own || own->trainSeconds <= own->recipeSeconds + 1.0);
+            const double seconds = onRecipe / (seedsOthers ? 3.0 : 1.0);
             std::optional<Checkpoint> parent;
             if (! own)
             {
@@ -177,17 +190,21 @@ private:
 std::string describe (const Checkpoint& c)
 {
     const Metrics& m = c.lastMetrics;
-    char line[300];
-    std::snprintf (line, sizeof (line),
-                   "slot %02d round %d (%.0f min) ESR %.4f LB %.4f static %.2f/%.2f dB attack %.2f/%.2f ms release %.0f/%.0f ms%s",
-                   c.slot, c.rounds, c.trainSeconds / 60.0, m.esr, m.lbEsr, m.staticMeanDb, m.staticWorstDb, m.attackMs, m.refAttackMs,
-                   m.releaseMs, m.refReleaseMs, passes (m) ? " PASS" : "");
-    return line;
+    char line[200];
+    std::snprintf (line, sizeof (line), "slot %02d round %d (%.0f min, %.0f on recipe %d) shortfall %.2f: ", c.slot, c.rounds,
+                   c.trainSeconds / 60.0, c.recipeSeconds / 60.0, c.recipe, shortfall (m));
+    return line + misses (m);
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    // Each epoch allocates and frees a few hundred MB per thread (material,
+    // targets, loss weights). Kept in the process instead of handed back to the
+    // system, that memory is not faulted in page by page again, which took
+    // about half of the time spent between epochs' training steps.
+    mallopt (M_MMAP_MAX, 0);
+    mallopt (M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     try
     {
         const Options options = parse (argc, argv);
@@ -195,6 +212,8 @@ int main (int argc, char** argv)
         scheduler.config.maxStepsPerRound = options.roundSteps;
         scheduler.config.chronoInit = options.chronoInit;
         scheduler.config.segmentAt44k = options.segmentAt44k;
+        scheduler.config.loss = options.loss;
+        scheduler.config.fineTuneLearningRate = options.fineTuneLearningRate;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (options.hours * 3600.0);
         std::atomic<int> roundsStarted { 0 };
         std::vector<std::thread> workers;

@@ -1,10 +1,12 @@
 #include "trainer.h"
 
 #include "dataset.h"
+#include "evaluation.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace sorvane::training
 {
@@ -15,6 +17,15 @@ using Clock = std::chrono::steady_clock;
 double secondsSince (Clock::time_point t)
 {
     return std::chrono::duration<double> (Clock::now() - t).count();
+}
+
+// CPU time of the calling thread: training time counts the work done, not
+// the time the round spent waiting on a machine that other jobs share.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
 }
 
 int segmentLength (int slot, const TrainingConfig& config)
@@ -58,32 +69,52 @@ Checkpoint startCheckpoint (int slot, const Checkpoint* parent, const TrainingCo
     return c;
 }
 
+void adoptRecipe (Checkpoint& c, const TrainingConfig& config)
+{
+    if (c.recipe == config.recipe)
+        return;
+    c.recipe = config.recipe;
+    c.recipeSeconds = 0.0;
+    c.adamM.setZero();
+    c.adamV.setZero();
+    c.adamStep = 0;
+    c.epoch = 0;
+    c.segment = 0;
+    c.state = LstmState (config.streams);
+    c.evaluated = false;
+}
+
 void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, const std::string& folder, const Logger& log)
 {
-    const auto start = Clock::now();
-    auto lastSave = start;
+    adoptRecipe (c, config);
+    const double cpuStart = threadCpuSeconds();
+    const auto cpuSince = [cpuStart] { return threadCpuSeconds() - cpuStart; };
+    auto lastSave = Clock::now();
     const RateFamily family = settingForSlot (c.slot).family;
     const int T = segmentLength (c.slot, config);
-    const float lr0 = c.initialisedFrom < 0 ? config.scratchLearningRate : config.fineTuneLearningRate;
+    // Only weights that have never been trained take the larger step.
+    const bool fromScratch = c.initialisedFrom < 0 && c.trainSeconds - c.recipeSeconds < 1.0;
+    const float lr0 = fromScratch ? config.scratchLearningRate : config.fineTuneLearningRate;
 
     LstmSegment seg (T, config.streams);
     Eigen::VectorXf grad (LstmParameters::count);
     double lossSum = 0.0;
     int lossCount = 0;
-    const double trainedBefore = c.trainSeconds;
+    const double trainedBefore = c.trainSeconds, recipeBefore = c.recipeSeconds;
+    const auto countTime = [&] {
+        c.trainSeconds = trainedBefore + cpuSince();
+        c.recipeSeconds = recipeBefore + cpuSince();
+    };
     const std::int64_t firstStep = c.adamStep;
     const auto keepGoing = [&] {
-        return secondsSince (start) < seconds && (config.maxStepsPerRound <= 0 || c.adamStep - firstStep < config.maxStepsPerRound);
+        return cpuSince() < seconds && (config.maxStepsPerRound <= 0 || c.adamStep - firstStep < config.maxStepsPerRound);
     };
 
     while (keepGoing())
     {
         const Dataset d = buildDataset (c.slot, trainingSeed (family, c.epoch, 0), config.streams, config.epochSeconds);
         const int segments = static_cast<int> (d.input.rows()) / T;
-        // Per-sample loss weight: level-balanced ESR plus plain ESR over the epoch,
-        // scaled so one segment's loss is of order one.
-        const Eigen::MatrixXf weight = (d.balance.array() * static_cast<float> (segments / d.sumBalancedSquares)
-                                        + static_cast<float> (segments / d.sumSquares)).matrix();
+        const EpochLoss epochLoss (d, T, config.loss);
         if (c.segment == 0)
             c.state = LstmState (config.streams);
 
@@ -91,8 +122,9 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
         {
             const int row = static_cast<int> (c.segment) * T;
             grad.setZero();
-            const double loss = seg.forwardBackward (c.params, d.input.middleRows (row, T), d.target.middleRows (row, T),
-                                                     weight.middleRows (row, T), c.state, grad);
+            const double loss = seg.forwardBackward (
+                c.params, d.input.middleRows (row, T),
+                [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy) { return epochLoss (row, y, dy); }, c.state, grad);
             const double factor = std::max (config.minLearningRateFactor, std::pow (0.5, static_cast<double> (c.adamStep) / config.learningRateHalfLife));
             adamStep (c, grad, lr0 * static_cast<float> (factor), config.clipNorm);
             lossSum += loss;
@@ -101,7 +133,7 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
 
             if (secondsSince (lastSave) > config.checkpointEverySeconds)
             {
-                c.trainSeconds = trainedBefore + secondsSince (start);
+                countTime();
                 c.evaluated = false;
                 saveCheckpoint (folder, c);
                 lastSave = Clock::now();
@@ -119,13 +151,13 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
             ++c.epoch;
         }
     }
-    c.trainSeconds = trainedBefore + secondsSince (start);
+    countTime();
     ++c.rounds;
     c.lastMetrics = evaluate (c.slot, c.params);
     c.evaluated = true;
     saveCheckpoint (folder, c);
     const auto best = loadCheckpoint (folder, c.slot, CheckpointKind::best);
-    if (! best || ! best->evaluated || shortfall (c.lastMetrics) <= shortfall (best->lastMetrics))
+    if (! best || ! best->evaluated || best->recipe != c.recipe || shortfall (c.lastMetrics) <= shortfall (best->lastMetrics))
         saveCheckpoint (folder, c, CheckpointKind::best);
 }
 } // namespace sorvane::training

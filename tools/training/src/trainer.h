@@ -1,6 +1,8 @@
 #pragma once
 
 #include "checkpoint.h"
+#include "loss.h"
+#include "recipe.h"
 
 #include <functional>
 #include <string>
@@ -9,11 +11,13 @@ namespace sorvane::training
 {
 struct TrainingConfig
 {
+    int recipe = currentRecipe;
+    LossConfig loss;
     int streams = 16;
     double epochSeconds = 6.0;
     int segmentAt44k = 2048;  // truncated-BPTT length, scaled with the rate
     float scratchLearningRate = 3e-3f;
-    float fineTuneLearningRate = 1e-3f;
+    float fineTuneLearningRate = 3e-4f; // also for weights carried into a new recipe
     double learningRateHalfLife = 20000.0; // optimiser steps
     double minLearningRateFactor = 0.05;
     float clipNorm = 1.0f;

@@ -1,0 +1,277 @@
+#include "model_table.h"
+
+#include "slot_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+namespace sorvane::training
+{
+namespace
+{
+std::string format (const char* f, double a, double b = 0.0)
+{
+    char s[64];
+    std::snprintf (s, sizeof (s), f, a, b);
+    return s;
+}
+
+std::string aliasCell (double model, double reference)
+{
+    return std::isnan (model) ? "-" : format ("%.0f (%.0f)", model, reference);
+}
+
+const char* const header = R"(# Trained models
+
+Written by `sorvane_evaluate` on %s from the model files in `resources/models`, run through the
+plug-in's own runtime (`RT_LSTM`, in blocks of 512) wherever the plug-in runs them: the 44.1 kHz
+family at 44.1 kHz, the 48 kHz family at 48 kHz, the high-rate family at 88.2 and 96 kHz and inside
+"ultraButton"'s 2x oversampling at 44.1 and 48 kHz (`juce::dsp::Oversampling`, one half-band
+equiripple FIR stage, set up as the plug-in sets it up). Each figure is the worst of those rates.
+The reference compressor runs in the same place, through the same oversampling.
+
+The model input is the programme times the input trim times the drive. Drives: 0.1496 (the
+default, 16.5 dB below Drive 1.0), 0.3, 0.5782 and 1.0. "0 dBFS programme" below is 0 dBFS times
+the drive at the model input.
+
+- Static curve: 1 kHz sine at model-input levels -60..+15 dBFS in 3 dB steps, gain over the last
+  0.25 s of 2 s; per drive the levels that drive can reach (a +3 dBFS programme peak with the input
+  trim at +12 dB, times the drive); mean and worst |model - reference| in dB. Gain below threshold:
+  the worst |gain| from -60 to -30 dBFS and at -30 dBFS programme at each drive, where the
+  reference is at unity.
+- Attack and release: a sine of exactly one period in round(rate / 3000) samples, 40 dB below the
+  0 dBFS programme, then at it for 1 s, then back down. Gain in dB over a sliding one-period window;
+  the time constant is the area between that gain and its final value divided by the size of the
+  step (for an exponential, its time constant; a gain that snaps most of the way and creeps the
+  rest shows as fast), over 10 times the nominal attack (at least 30 ms) and 5 times the nominal
+  release; the final value is the mean of the span's last fifth (attack) or tenth (release).
+- Release jump: the most the model's gain sits above the reference's between one period and
+  30 ms after drops of 12, 24 and 40 dB from the 0 dBFS programme.
+- THD+N: 1 kHz sine at -30 and at 0 dBFS programme: everything but DC and the fitted fundamental
+  over the last 0.25 s, relative to the fundamental.
+- Aliasing: 15 kHz sine at 0 dBFS into the model (Drive 1.0): the strongest component that is
+  neither the sine, one of its harmonics below Nyquist, nor DC (Blackman-Harris window, about
+  0.3 s); with the reference's figure in the same place in brackets.
+- ESR: 8 x 5 s of held-out material (seeds the training never uses) at each rate.
+
+Targets, at every drive: ESR <= %.2f; static mean <= %.2f dB and worst <= %.0f dB; attack and
+release within x%.1f of the reference; release jump <= %.0f dB; gain below threshold within %.1f dB;
+THD+N <= %.0f dB at -30 dBFS and <= %.0f dB at 0 dBFS; aliasing <= %.0f dBc (<= %.0f dBc with Ultra).
+
+"weights": own checkpoint, or the slot whose weights a slot without one carries. Training minutes:
+all training of these weights, and in brackets the part on the current recipe (%d).
+)";
+} // namespace
+
+std::string missesHeader (const std::vector<Metrics>& metrics)
+{
+    using T = Targets;
+    struct Reading
+    {
+        const char* name;
+        const char* comment;
+        double target;
+        double (*of) (const Metrics&);
+    };
+    // The tests check the default drive (front) and Drive 1.0 (back).
+    static const auto timing = [] (const DriveMetrics& d) {
+        return std::max (timeFactor (d.attackMs, d.refAttackMs), timeFactor (d.releaseMs, d.refReleaseMs));
+    };
+    const Reading readings[] = {
+        { "timeFactor", "attack or release against the reference's, either way", T::maxTimeFactor,
+          [] (const Metrics& m) { return std::max (timing (m.drives.front()), timing (m.drives.back())); } },
+        { "jumpDb", "gain above the reference's after a level drop, dB", T::maxJumpDb,
+          [] (const Metrics& m) { return std::max (m.drives.front().jumpDb, m.drives.back().jumpDb); } },
+        { "belowGainDb", "|gain| below threshold, dB", T::maxBelowGainDb, [] (const Metrics& m) { return m.belowGainDb; } },
+        { "thdQuietDb", "THD+N at -30 dBFS programme, dB", T::maxThdQuietDb,
+          [] (const Metrics& m) { return std::max (m.drives.front().thdQuietDb, m.drives.back().thdQuietDb); } },
+        { "hotGainDb", "steady gain against the reference's up to +15 dBFS at Drive 1.0, dB", T::maxStaticWorstDb,
+          [] (const Metrics& m) { return m.drives.back().staticWorstDb; } },
+        { "thdLoudDb", "THD+N at 0 dBFS, Drive 1.0, dB", T::maxThdLoudDb, [] (const Metrics& m) { return m.drives.back().thdLoudDb; } },
+    };
+    std::string t = "// Written by sorvane_evaluate together with tools/training/MODELS.md: where an\n"
+                    "// embedded model misses a target of its behaviour tests, what it reaches\n"
+                    "// instead (the worst of the rates it runs at, rounded up).\n#pragma once\n\n#include <map>\n\n"
+                    "namespace sorvane::test::reached\n{\n";
+    for (const Reading& r : readings)
+    {
+        t += "// " + std::string (r.comment) + "\ninline const std::map<int, double> " + r.name + " {";
+        int count = 0;
+        for (size_t slot = 0; slot < metrics.size(); ++slot)
+        {
+            const double measured = r.of (metrics[slot]);
+            if (measured <= r.target)
+                continue;
+            // No reading at all counts as far off.
+            const double v = std::isfinite (measured) ? measured : 999.0;
+            // Room for the last digits a kernel change may move.
+            const double bound = std::ceil ((v + 0.02 * std::abs (v) + 0.05) * 10.0) / 10.0;
+            char entry[48];
+            std::snprintf (entry, sizeof (entry), "%s{ %zu, %.1f }", count++ % 8 == 0 ? "\n    " : " ", slot, bound);
+            t += entry;
+            t += ",";
+        }
+        t += count > 0 ? "\n};\n\n" : " };\n\n";
+    }
+    return t + "} // namespace sorvane::test::reached\n";
+}
+
+namespace
+{
+// Each target, the worst reading of a slot over every drive, and how it is told.
+struct TargetSummary
+{
+    const char* name;
+    const char* format; // of a reading
+    double limit;
+    double (*worst) (const Metrics&);
+};
+
+template <typename Field>
+double worstDrive (const Metrics& m, Field field)
+{
+    double w = -std::numeric_limits<double>::infinity();
+    for (const DriveMetrics& d : m.drives)
+        w = std::max (w, field (d));
+    return w;
+}
+
+const TargetSummary targetSummaries[] = {
+    { "ESR", "%.3f", Targets::maxEsr, [] (const Metrics& m) { return m.esr; } },
+    { "static mean", "%.2f dB", Targets::maxStaticMeanDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.staticMeanDb; }); } },
+    { "static worst", "%.1f dB", Targets::maxStaticWorstDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.staticWorstDb; }); } },
+    { "attack (factor either way)", "x%.2f", Targets::maxTimeFactor,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return timeFactor (d.attackMs, d.refAttackMs); }); } },
+    { "release (factor either way)", "x%.2f", Targets::maxTimeFactor,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return timeFactor (d.releaseMs, d.refReleaseMs); }); } },
+    { "release jump", "+%.1f dB", Targets::maxJumpDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.jumpDb; }); } },
+    { "gain below threshold", "%.2f dB", Targets::maxBelowGainDb, [] (const Metrics& m) { return m.belowGainDb; } },
+    { "THD+N at -30 dBFS", "%.0f dB", Targets::maxThdQuietDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.thdQuietDb; }); } },
+    { "THD+N at 0 dBFS", "%.0f dB", Targets::maxThdLoudDb,
+      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.thdLoudDb; }); } },
+    { "aliasing", "%.0f dBc", Targets::maxAliasDbc, [] (const Metrics& m) { return m.aliasDbc; } },
+    { "aliasing with Ultra", "%.0f dBc", Targets::maxAliasUltraDbc, [] (const Metrics& m) { return m.aliasUltraDbc; } },
+};
+
+// How many slots meet each target, and the worst misses.
+std::string summaryByTarget (const std::vector<Metrics>& metrics)
+{
+    std::string t = "\n## Per target\n\n| target | limit | slots meeting it | worst slots |\n|---|---|---|---|\n";
+    for (const TargetSummary& target : targetSummaries)
+    {
+        std::vector<std::pair<double, int>> missed;
+        int measured = 0;
+        for (int slot = 0; slot < static_cast<int> (metrics.size()); ++slot)
+        {
+            const double v = target.worst (metrics[static_cast<size_t> (slot)]);
+            if (std::isnan (v))
+                continue; // not measured where this slot runs
+            ++measured;
+            if (v > target.limit)
+                missed.emplace_back (v, slot);
+        }
+        std::sort (missed.rbegin(), missed.rend());
+        std::string worst;
+        for (size_t i = 0; i < std::min<size_t> (missed.size(), 4); ++i)
+        {
+            // A time constant of zero or less (a gain that never moves past its final value) reads as a huge factor.
+            const double v = missed[i].first;
+            worst += (i > 0 ? ", " : "") + format ("slot %02.0f ", missed[i].second) + (v < 1e3 || target.format[0] != 'x' ? format (target.format, v) : "x>1000");
+        }
+        t += std::string ("| ") + target.name + " | " + format (target.format, target.limit) + " | "
+             + std::to_string (measured - static_cast<int> (missed.size())) + " of " + std::to_string (measured) + " | "
+             + (worst.empty() ? "-" : worst) + " |\n";
+    }
+    return t;
+}
+} // namespace
+
+std::string formatSources (const std::vector<ModelSource>& sources)
+{
+    std::string t = "# slot\tweights of slot\ttrain minutes\trecipe\tminutes on recipe\n";
+    for (size_t slot = 0; slot < sources.size(); ++slot)
+    {
+        const ModelSource& s = sources[slot];
+        char row[160];
+        std::snprintf (row, sizeof (row), "%zu\t%d\t%.1f\t%d\t%.1f\n", slot, s.weightsOf, s.trainMinutes, s.recipe, s.recipeMinutes);
+        t += row;
+    }
+    return t;
+}
+
+std::vector<ModelSource> parseSources (const std::string& text)
+{
+    std::vector<ModelSource> sources (numSlots);
+    std::istringstream is (text);
+    std::string line;
+    while (std::getline (is, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream row (line);
+        int slot = -1;
+        ModelSource s;
+        if ((row >> slot >> s.weightsOf >> s.trainMinutes >> s.recipe >> s.recipeMinutes) && slot >= 0 && slot < numSlots)
+            sources[static_cast<size_t> (slot)] = s;
+    }
+    return sources;
+}
+
+std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<ModelSource>& sources, int currentRecipe,
+                        const std::string& stamp)
+{
+    using T = Targets;
+    char head[6000];
+    std::snprintf (head, sizeof (head), header, stamp.c_str(), T::maxEsr, T::maxStaticMeanDb, T::maxStaticWorstDb, T::maxTimeFactor,
+                   T::maxJumpDb, T::maxBelowGainDb, T::maxThdQuietDb, T::maxThdLoudDb, T::maxAliasDbc, T::maxAliasUltraDbc, currentRecipe);
+    std::string t = head;
+
+    t += "\n## Per slot\n\n| slot | setting | weights | training min (recipe) | ESR | gain below threshold dB | alias dBc (ref) "
+         "| alias with Ultra dBc (ref) | result |\n|---|---|---|---|---|---|---|---|---|\n";
+    int passed = 0;
+    std::string missList;
+    for (int slot = 0; slot < static_cast<int> (metrics.size()); ++slot)
+    {
+        const Metrics& m = metrics[static_cast<size_t> (slot)];
+        const ModelSource& s = sources[static_cast<size_t> (slot)];
+        const std::string weights = s.weightsOf == slot ? "own" : s.weightsOf < 0 ? "untrained" : "slot " + std::to_string (s.weightsOf);
+        const std::string training = s.recipe == currentRecipe ? format ("%.0f (%.0f)", s.trainMinutes, s.recipeMinutes)
+                                                               : format ("%.0f (0)", s.trainMinutes);
+        const bool ok = passes (m);
+        passed += ok ? 1 : 0;
+        if (! ok)
+            missList += "- slot " + std::to_string (slot) + ": " + misses (m) + "\n";
+        char row[512];
+        std::snprintf (row, sizeof (row), "| %02d | %s | %s | %s | %.4f | %.2f | %s | %s | %s |\n", slot, describeSlot (slot).c_str(),
+                       weights.c_str(), training.c_str(), m.esr, m.belowGainDb, aliasCell (m.aliasDbc, m.refAliasDbc).c_str(),
+                       aliasCell (m.aliasUltraDbc, m.refAliasUltraDbc).c_str(), ok ? "pass" : "miss");
+        t += row;
+    }
+
+    t += "\n## Per slot and drive\n\n| slot | drive | static mean / worst dB | attack ms (ref) | release ms (ref) | jump dB "
+         "| THD+N dB at -30 / 0 dBFS |\n|---|---|---|---|---|---|---|\n";
+    for (int slot = 0; slot < static_cast<int> (metrics.size()); ++slot)
+        for (int d = 0; d < numDrives; ++d)
+        {
+            const DriveMetrics& x = metrics[static_cast<size_t> (slot)].drives[static_cast<size_t> (d)];
+            char row[400];
+            std::snprintf (row, sizeof (row), "| %02d | %g | %.2f / %.2f | %.2f (%.2f) | %.0f (%.0f) | %+.1f | %.0f / %.0f |\n", slot,
+                           evaluationDrives[static_cast<size_t> (d)], x.staticMeanDb, x.staticWorstDb, x.attackMs, x.refAttackMs,
+                           x.releaseMs, x.refReleaseMs, x.jumpDb, x.thdQuietDb, x.thdLoudDb);
+            t += row;
+        }
+
+    t += "\n" + std::to_string (passed) + " of " + std::to_string (metrics.size()) + " slots meet every target.\n";
+    t += summaryByTarget (metrics);
+    if (! missList.empty())
+        t += "\n## What misses, and by how much\n\n" + missList;
+    return t;
+}
+} // namespace sorvane::training

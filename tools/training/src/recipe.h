@@ -1,0 +1,14 @@
+#pragma once
+
+namespace sorvane::training
+{
+// The material and loss the trainer uses. A checkpoint of another recipe keeps
+// its weights but restarts its optimiser, material position and recipe time.
+// 1: model-input levels -60..+15 dBFS, level drops of 6-45 dB, held bass and
+//    bright tones; windowed dB-gain term and extra weight below threshold.
+// 2: recipe 1 with trained weights fine-tuned at 3e-4 instead of 1e-3 (at 1e-3
+//    a slot's shortfall swung by a factor of four between nearby rounds; from
+//    the same checkpoints 1200 steps at 3e-4 ended at 19 and 79 where 1e-3
+//    ended at 75 and 87).
+constexpr int currentRecipe = 2;
+} // namespace sorvane::training

@@ -1,0 +1,424 @@
+#include "slot_metrics.h"
+
+#include "reference_compressor.h"
+#include "signal_generator.h"
+#include "slot_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace sorvane::training
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+constexpr double staticFrequency = 1000.0;
+constexpr double staticSeconds = 2.0, staticTailSeconds = 0.25; // whole periods of 1 kHz at every rate
+constexpr double belowKneeDb = -30.0;
+constexpr double quietProgrammeDb = -30.0;
+constexpr double stepDb = 40.0;
+constexpr double jumpDropsDb[] = { 12.0, 24.0 }; // and the 40 dB step of the timing probe
+constexpr double jumpSeconds = 0.030;
+constexpr double aliasFrequency = 15000.0;
+constexpr int heldOutStreams = 8;
+constexpr double heldOutSeconds = 5.0;
+constexpr std::uint64_t heldOutSeedBase = 0x5EED0000DEAD0000ull;
+
+double driveDb (int d)
+{
+    return 20.0 * std::log10 (evaluationDrives[static_cast<size_t> (d)]);
+}
+
+Signal sine (double fs, double frequency, std::initializer_list<std::pair<double, double>> segments)
+{
+    Signal s;
+    for (const auto& [seconds, levelDb] : segments)
+    {
+        const double a = amplitudeOf (levelDb);
+        const size_t n = static_cast<size_t> (std::lround (seconds * fs));
+        for (size_t k = 0; k < n; ++k)
+            s.push_back (static_cast<float> (a * std::sin (twoPi * frequency * static_cast<double> (s.size()) / fs)));
+    }
+    return s;
+}
+
+// The timing probe's tone: exactly `period` samples per cycle, so a window of
+// one period measures a steady sine without ripple.
+int probePeriod (double fs)
+{
+    return static_cast<int> (std::lround (fs / 3000.0));
+}
+
+// The spans the area time constants integrate over: long enough for the
+// reference to settle within 1%, short enough that a slow creep of a model's
+// gain long after the step does not swamp the area. The final value is the
+// mean of the span's last fifth (attack) or tenth (release).
+double attackSpanSeconds (int slot)
+{
+    using D = CompressorDesign;
+    return std::max (0.030, 10.0 * (settingForSlot (slot).fastAttack ? D::fastAttackSeconds : D::slowAttackSeconds));
+}
+
+double releaseSpanSeconds (int slot)
+{
+    using D = CompressorDesign;
+    const int recovery = settingForSlot (slot).recovery;
+    return 5.0 * (recovery == 4 ? D::autoSlowReleaseSeconds : D::releaseSeconds[recovery]);
+}
+
+constexpr double settleBeforeStepSeconds = 0.5, heldSeconds = 1.0;
+
+std::vector<double> staticLevels()
+{
+    std::vector<double> l;
+    for (double v = lowestLevelDb; v <= highestProgrammeDb + 1e-9; v += 3.0)
+        l.push_back (v);
+    return l;
+}
+
+int aliasLength (double fs)
+{
+    int n = 1;
+    while (n < 0.3 * fs)
+        n <<= 1;
+    return n;
+}
+
+double timeError (double model, double reference)
+{
+    return std::abs (std::log (std::max (model, 1e-6) / std::max (reference, 1e-6)));
+}
+
+double worse (double a, double b)
+{
+    if (std::isnan (a))
+        return b;
+    if (std::isnan (b))
+        return a;
+    return std::max (a, b);
+}
+} // namespace
+
+Signal steadySine (double fs, double levelDb)
+{
+    return sine (fs, staticFrequency, { { staticSeconds, levelDb } });
+}
+
+double steadyGainDb (const Signal& in, const Signal& out, double fs)
+{
+    return gainDb (in, out, static_cast<int> (in.size()) - static_cast<int> (std::lround (staticTailSeconds * fs)), static_cast<int> (in.size()));
+}
+
+double steadyThdDb (const Signal& out, double fs)
+{
+    const int n = static_cast<int> (out.size());
+    return thdPlusNoiseDb (out, n - static_cast<int> (std::lround (staticTailSeconds * fs)), n, staticFrequency, fs);
+}
+
+StepProbe timingProbe (int slot, double fs, double loudDb)
+{
+    StepProbe p;
+    p.period = probePeriod (fs);
+    p.signal = sine (fs, fs / p.period, { { settleBeforeStepSeconds, loudDb - stepDb }, { heldSeconds, loudDb }, { releaseSpanSeconds (slot), loudDb - stepDb } });
+    p.up = static_cast<int> (std::lround (settleBeforeStepSeconds * fs));
+    p.down = p.up + static_cast<int> (std::lround (heldSeconds * fs));
+    return p;
+}
+
+StepProbe dropProbe (double fs, double loudDb, double dropDb)
+{
+    StepProbe p;
+    p.period = probePeriod (fs);
+    p.signal = sine (fs, fs / p.period, { { 0.3, loudDb - dropDb }, { 0.6, loudDb }, { 0.3, loudDb - dropDb } });
+    p.up = static_cast<int> (std::lround (0.3 * fs));
+    p.down = p.up + static_cast<int> (std::lround (0.6 * fs));
+    return p;
+}
+
+std::vector<StepProbe> jumpProbes (int slot, double fs, double loudDb)
+{
+    std::vector<StepProbe> probes { timingProbe (slot, fs, loudDb) };
+    for (double drop : jumpDropsDb)
+        probes.push_back (dropProbe (fs, loudDb, drop));
+    return probes;
+}
+
+StepTimes stepTimes (int slot, double fs, const StepProbe& probe, const Signal& out)
+{
+    const std::vector<double> trace = gainTrace (probe.signal, out, probe.period);
+    const auto mean = [&trace] (int from, int to) {
+        double sum = 0.0;
+        for (int k = from; k < to; ++k)
+            sum += trace[static_cast<size_t> (k)];
+        return sum / std::max (1, to - from);
+    };
+    const int up = probe.up, down = probe.down, end = static_cast<int> (probe.signal.size());
+    const int attackEnd = up + static_cast<int> (std::lround (attackSpanSeconds (slot) * fs));
+    const double before = mean (up - static_cast<int> (0.1 * fs), up);
+    const double attacked = mean (attackEnd - (attackEnd - up) / 5, attackEnd);
+    const double held = mean (down - static_cast<int> (0.1 * fs), down);
+    const double released = mean (end - (end - down) / 10, end);
+    return { 1000.0 * areaTimeConstant (trace, up, attackEnd, before, attacked, fs),
+             1000.0 * areaTimeConstant (trace, down, end, held, released, fs) };
+}
+
+double jumpAboveReferenceDb (double fs, const StepProbe& probe, const Signal& model, const Signal& reference)
+{
+    const std::vector<double> a = gainTrace (probe.signal, model, probe.period), b = gainTrace (probe.signal, reference, probe.period);
+    double worst = -1e9;
+    for (int k = probe.down + probe.period; k < probe.down + static_cast<int> (jumpSeconds * fs); ++k)
+        worst = std::max (worst, a[static_cast<size_t> (k)] - b[static_cast<size_t> (k)]);
+    return worst;
+}
+
+std::vector<Context> contextsOf (int slot)
+{
+    switch (settingForSlot (slot).family)
+    {
+        case RateFamily::rate44k: return { { 44100.0, false } };
+        case RateFamily::rate48k: return { { 48000.0, false } };
+        case RateFamily::highRate: return { { 88200.0, false }, { 96000.0, false }, { 44100.0, true }, { 48000.0, true } };
+    }
+    return {};
+}
+
+std::string describeContext (const Context& c)
+{
+    char s[64];
+    std::snprintf (s, sizeof (s), "%g kHz%s", c.hostRate / 1000.0, c.ultra ? " Ultra" : "");
+    return s;
+}
+
+Metrics measure (int slot, const Context& context, const Runner& model, const Runner& reference)
+{
+    const double fs = context.hostRate;
+    std::vector<Signal> probes;
+
+    // Steady 1 kHz sines: the static grid, then per drive -30 and 0 dBFS programme.
+    const std::vector<double> levels = staticLevels();
+    for (double l : levels)
+        probes.push_back (steadySine (fs, l));
+    const size_t thdFirst = probes.size();
+    for (int d = 0; d < numDrives; ++d)
+        for (double programme : { quietProgrammeDb, 0.0 })
+            probes.push_back (steadySine (fs, programme + driveDb (d)));
+
+    // Per drive: a 40 dB step up to 0 dBFS programme and back (timing, and the
+    // 40 dB jump), then shorter probes with drops of 12 and 24 dB.
+    std::vector<StepProbe> steps;
+    for (int d = 0; d < numDrives; ++d)
+        for (StepProbe& p : jumpProbes (slot, fs, driveDb (d)))
+            steps.push_back (std::move (p));
+    const size_t stepFirst = probes.size();
+    for (const StepProbe& p : steps)
+        probes.push_back (p.signal);
+    const size_t aliasIndex = probes.size();
+    probes.push_back (sine (fs, aliasFrequency, { { 1.0, 0.0 } }));
+
+    const size_t heldOutFirst = probes.size();
+    const auto family = static_cast<std::uint64_t> (settingForSlot (slot).family);
+    for (int b = 0; b < heldOutStreams; ++b)
+        probes.push_back (generateMaterial (heldOutSeedBase + std::uint64_t { 1000 } * family + static_cast<std::uint64_t> (b), fs, heldOutSeconds));
+
+    const std::vector<Signal> y = model (probes), r = reference (probes);
+
+    Metrics m;
+    {
+        double num = 0.0, den = 0.0;
+        for (size_t i = heldOutFirst; i < probes.size(); ++i)
+            for (size_t k = 0; k < probes[i].size(); ++k)
+            {
+                const double e = static_cast<double> (y[i][k]) - r[i][k];
+                num += e * e;
+                den += static_cast<double> (r[i][k]) * r[i][k];
+            }
+        m.esr = num / std::max (den, 1e-30);
+    }
+
+    std::vector<double> staticError (levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        staticError[i] = std::abs (steadyGainDb (probes[i], y[i], fs) - steadyGainDb (probes[i], r[i], fs));
+        if (levels[i] <= belowKneeDb)
+            m.belowGainDb = std::max (m.belowGainDb, staticError[i]);
+    }
+
+    constexpr size_t stepsPerDrive = 1 + std::size (jumpDropsDb);
+    for (size_t d = 0; d < static_cast<size_t> (numDrives); ++d)
+    {
+        DriveMetrics& dm = m.drives[d];
+        const double reach = highestProgrammeDb + driveDb (static_cast<int> (d));
+        int count = 0;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (levels[i] <= reach + 1e-9)
+            {
+                dm.staticMeanDb += staticError[i];
+                dm.staticWorstDb = std::max (dm.staticWorstDb, staticError[i]);
+                ++count;
+            }
+        dm.staticMeanDb /= std::max (1, count);
+        const size_t quiet = thdFirst + 2 * d; // below the knee at every drive
+        dm.thdQuietDb = steadyThdDb (y[quiet], fs);
+        m.belowGainDb = std::max (m.belowGainDb, std::abs (steadyGainDb (probes[quiet], y[quiet], fs) - steadyGainDb (probes[quiet], r[quiet], fs)));
+        dm.thdLoudDb = steadyThdDb (y[thdFirst + 2 * d + 1], fs);
+
+        const size_t first = d * stepsPerDrive;
+        const size_t t = stepFirst + first;
+        const StepTimes modelTimes = stepTimes (slot, fs, steps[first], y[t]), refTimes = stepTimes (slot, fs, steps[first], r[t]);
+        dm.attackMs = modelTimes.attackMs;
+        dm.releaseMs = modelTimes.releaseMs;
+        dm.refAttackMs = refTimes.attackMs;
+        dm.refReleaseMs = refTimes.releaseMs;
+        dm.jumpDb = -1e9;
+        for (size_t j = 0; j < stepsPerDrive; ++j)
+            dm.jumpDb = std::max (dm.jumpDb, jumpAboveReferenceDb (fs, steps[first + j], y[t + j], r[t + j]));
+    }
+
+    const double alias = strongestAliasDbc (y[aliasIndex], aliasFrequency, fs, aliasLength (fs));
+    const double refAlias = strongestAliasDbc (r[aliasIndex], aliasFrequency, fs, aliasLength (fs));
+    (context.ultra ? m.aliasUltraDbc : m.aliasDbc) = alias;
+    (context.ultra ? m.refAliasUltraDbc : m.refAliasDbc) = refAlias;
+    return m;
+}
+
+Metrics worstOf (const Metrics& a, const Metrics& b)
+{
+    Metrics m;
+    m.esr = std::max (a.esr, b.esr);
+    m.belowGainDb = std::max (a.belowGainDb, b.belowGainDb);
+    m.aliasDbc = worse (a.aliasDbc, b.aliasDbc);
+    m.refAliasDbc = worse (a.refAliasDbc, b.refAliasDbc);
+    m.aliasUltraDbc = worse (a.aliasUltraDbc, b.aliasUltraDbc);
+    m.refAliasUltraDbc = worse (a.refAliasUltraDbc, b.refAliasUltraDbc);
+    for (size_t d = 0; d < m.drives.size(); ++d)
+    {
+        const DriveMetrics &x = a.drives[d], &y = b.drives[d];
+        DriveMetrics& z = m.drives[d];
+        z.staticMeanDb = std::max (x.staticMeanDb, y.staticMeanDb);
+        z.staticWorstDb = std::max (x.staticWorstDb, y.staticWorstDb);
+        const bool attackX = timeError (x.attackMs, x.refAttackMs) >= timeError (y.attackMs, y.refAttackMs);
+        z.attackMs = attackX ? x.attackMs : y.attackMs;
+        z.refAttackMs = attackX ? x.refAttackMs : y.refAttackMs;
+        const bool releaseX = timeError (x.releaseMs, x.refReleaseMs) >= timeError (y.releaseMs, y.refReleaseMs);
+        z.releaseMs = releaseX ? x.releaseMs : y.releaseMs;
+        z.refReleaseMs = releaseX ? x.refReleaseMs : y.refReleaseMs;
+        z.jumpDb = std::max (x.jumpDb, y.jumpDb);
+        z.thdQuietDb = std::max (x.thdQuietDb, y.thdQuietDb);
+        z.thdLoudDb = std::max (x.thdLoudDb, y.thdLoudDb);
+    }
+    return m;
+}
+
+bool timeWithinFactor (double model, double reference)
+{
+    return model <= reference * Targets::maxTimeFactor && model >= reference / Targets::maxTimeFactor;
+}
+
+double timeFactor (double model, double reference)
+{
+    return std::exp (timeError (model, reference));
+}
+
+double shortfall (const Metrics& m)
+{
+    using T = Targets;
+    const auto over = [] (double v, double limit) { return std::isnan (v) ? 0.0 : std::max (0.0, v - limit); };
+    const auto timeMiss = [] (double model, double reference) { return std::max (0.0, timeError (model, reference) - std::log (T::maxTimeFactor)); };
+    double s = std::max (0.0, std::log (m.esr / T::maxEsr)) + 3.0 * over (m.belowGainDb, T::maxBelowGainDb)
+               + 0.1 * over (m.aliasDbc, T::maxAliasDbc) + 0.1 * over (m.aliasUltraDbc, T::maxAliasUltraDbc);
+    for (const DriveMetrics& d : m.drives)
+        s += over (d.staticMeanDb, T::maxStaticMeanDb) + 0.25 * over (d.staticWorstDb, T::maxStaticWorstDb)
+             + timeMiss (d.attackMs, d.refAttackMs) + timeMiss (d.releaseMs, d.refReleaseMs) + 0.3 * over (d.jumpDb, T::maxJumpDb)
+             + 0.1 * over (d.thdQuietDb, T::maxThdQuietDb) + 0.1 * over (d.thdLoudDb, T::maxThdLoudDb);
+    return s;
+}
+
+bool passes (const Metrics& m)
+{
+    return shortfall (m) == 0.0;
+}
+
+std::string misses (const Metrics& m)
+{
+    using T = Targets;
+    // Appends one formatted miss to a list separated by `separator`.
+    const auto note = [] (std::string& list, const char* separator, const char* format, double value) {
+        char text[120];
+        std::snprintf (text, sizeof (text), format, value);
+        list += (list.empty() ? "" : separator) + std::string (text);
+    };
+    std::string s;
+    if (m.esr > T::maxEsr)
+        note (s, "; ", "ESR %.3f", m.esr);
+    if (m.belowGainDb > T::maxBelowGainDb)
+        note (s, "; ", "gain below threshold off by %.2f dB", m.belowGainDb);
+    if (m.aliasDbc > T::maxAliasDbc)
+        note (s, "; ", "alias %.0f dBc", m.aliasDbc);
+    if (m.aliasUltraDbc > T::maxAliasUltraDbc)
+        note (s, "; ", "alias with Ultra %.0f dBc", m.aliasUltraDbc);
+    for (int d = 0; d < numDrives; ++d)
+    {
+        const DriveMetrics& x = m.drives[static_cast<size_t> (d)];
+        std::string here;
+        if (x.staticMeanDb > T::maxStaticMeanDb)
+            note (here, ", ", "static mean %.2f dB", x.staticMeanDb);
+        if (x.staticWorstDb > T::maxStaticWorstDb)
+            note (here, ", ", "static worst %.1f dB", x.staticWorstDb);
+        if (! timeWithinFactor (x.attackMs, x.refAttackMs))
+            note (here, ", ", "attack x%.2f", x.attackMs / x.refAttackMs);
+        if (! timeWithinFactor (x.releaseMs, x.refReleaseMs))
+            note (here, ", ", "release x%.2f", x.releaseMs / x.refReleaseMs);
+        if (x.jumpDb > T::maxJumpDb)
+            note (here, ", ", "release jump +%.1f dB", x.jumpDb);
+        if (x.thdQuietDb > T::maxThdQuietDb)
+            note (here, ", ", "THD+N at -30 dBFS %.0f dB", x.thdQuietDb);
+        if (x.thdLoudDb > T::maxThdLoudDb)
+            note (here, ", ", "THD+N at 0 dBFS %.0f dB", x.thdLoudDb);
+        if (! here.empty())
+        {
+            note (s, "; ", "Drive %g: ", evaluationDrives[static_cast<size_t> (d)]);
+            s += here;
+        }
+    }
+    return s.empty() ? "pass" : s;
+}
+
+namespace
+{
+// The stored fields, in their stored order.
+constexpr double Metrics::*metricFields[] = { &Metrics::esr, &Metrics::belowGainDb, &Metrics::aliasDbc, &Metrics::refAliasDbc,
+                                              &Metrics::aliasUltraDbc, &Metrics::refAliasUltraDbc };
+constexpr double DriveMetrics::*driveFields[] = { &DriveMetrics::staticMeanDb, &DriveMetrics::staticWorstDb, &DriveMetrics::attackMs,
+                                                  &DriveMetrics::refAttackMs,  &DriveMetrics::releaseMs,     &DriveMetrics::refReleaseMs,
+                                                  &DriveMetrics::jumpDb,       &DriveMetrics::thdQuietDb,    &DriveMetrics::thdLoudDb };
+constexpr size_t valueCount = std::size (metricFields) + numDrives * std::size (driveFields);
+} // namespace
+
+std::vector<double> toValues (const Metrics& m)
+{
+    std::vector<double> v;
+    for (auto field : metricFields)
+        v.push_back (m.*field);
+    for (const DriveMetrics& d : m.drives)
+        for (auto field : driveFields)
+            v.push_back (d.*field);
+    return v;
+}
+
+Metrics fromValues (const std::vector<double>& v)
+{
+    if (v.size() != valueCount)
+        throw std::invalid_argument ("metrics: unexpected number of values");
+    Metrics m;
+    size_t i = 0;
+    for (auto field : metricFields)
+        m.*field = v[i++];
+    for (DriveMetrics& d : m.drives)
+        for (auto field : driveFields)
+            d.*field = v[i++];
+    return m;
+}
+} // namespace sorvane::training

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "measurements.h"
+
+#include <array>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+// What a model is judged by, measured the same way by the trainer (its own
+// forward pass) and by the evaluator (the plug-in's runtime and oversamplers):
+// the probes, the metrics per drive, the targets and how misses are told.
+namespace sorvane::training
+{
+// Drive knob settings the models are judged at: the default, two between, the top.
+constexpr std::array<double, 4> evaluationDrives { 0.1496, 0.3, 0.5782, 1.0 };
+constexpr int numDrives = static_cast<int> (evaluationDrives.size());
+// Model-input levels: programme peaks up to +3 dBFS with the input trim at +12 dB, times the drive.
+constexpr double lowestLevelDb = -60.0;
+constexpr double highestProgrammeDb = 15.0;
+
+struct DriveMetrics
+{
+    double staticMeanDb = 0.0, staticWorstDb = 0.0; // |model - reference| steady gain over the levels this drive reaches
+    double attackMs = 0.0, refAttackMs = 0.0;      // area time constants of a 40 dB step up to a 0 dBFS programme
+    double releaseMs = 0.0, refReleaseMs = 0.0;    // and back down
+    double jumpDb = 0.0;     // most the gain sits above the reference's in the 30 ms after drops of 12, 24 and 40 dB
+    double thdQuietDb = 0.0; // THD+N of a 1 kHz sine at -30 dBFS programme
+    double thdLoudDb = 0.0;  // and at 0 dBFS programme
+};
+
+struct Metrics
+{
+    double esr = 0.0;         // held-out material
+    double belowGainDb = 0.0; // worst |gain| with the model input below the knee (-60..-30 dBFS, and -30 dBFS programme at each drive)
+    static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    double aliasDbc = none, refAliasDbc = none;           // 15 kHz at 0 dBFS, Drive 1.0, at the host rate
+    double aliasUltraDbc = none, refAliasUltraDbc = none; // the same through the 2x stage
+    std::array<DriveMetrics, numDrives> drives {};
+};
+
+struct Targets
+{
+    static constexpr double maxEsr = 0.02;
+    static constexpr double maxStaticMeanDb = 0.75;
+    static constexpr double maxStaticWorstDb = 3.0;
+    static constexpr double maxTimeFactor = 1.5;
+    static constexpr double maxJumpDb = 3.0;
+    static constexpr double maxBelowGainDb = 0.3;
+    static constexpr double maxThdQuietDb = -60.0;
+    static constexpr double maxThdLoudDb = -40.0;
+    static constexpr double maxAliasDbc = -30.0;
+    static constexpr double maxAliasUltraDbc = -50.0;
+};
+
+// The probes and their readings, one by one (the plug-in's tests use them too).
+// Every probe starts from a cleared state.
+
+// 1 kHz sine held for 2 s at `levelDb` at the processor's input.
+Signal steadySine (double fs, double levelDb);
+// Steady gain (dB, energy) and THD+N (dB) over its last 0.25 s.
+double steadyGainDb (const Signal& in, const Signal& out, double fs);
+double steadyThdDb (const Signal& out, double fs);
+
+// A sine of exactly round(fs / 3000) samples per period that steps up by
+// `stepDb` to `loudDb`, holds, and drops back by `dropDb` (the timing probe
+// steps by 40 dB both ways; the jump probes drop by 12 or 24 dB).
+struct StepProbe
+{
+    Signal signal;
+    int period = 0, up = 0, down = 0;
+};
+StepProbe timingProbe (int slot, double fs, double loudDb);
+StepProbe dropProbe (double fs, double loudDb, double dropDb);
+// The probes the release jump is read on: the timing probe (its 40 dB drop),
+// then drops of 12 and 24 dB.
+std::vector<StepProbe> jumpProbes (int slot, double fs, double loudDb);
+
+// Area time constants (ms) of the attack after `up` and the release after `down`.
+struct StepTimes
+{
+    double attackMs = 0.0, releaseMs = 0.0;
+};
+StepTimes stepTimes (int slot, double fs, const StepProbe& probe, const Signal& out);
+// Most the model's gain (one-period windows) sits above the reference's from
+// one period to 30 ms after the drop.
+double jumpAboveReferenceDb (double fs, const StepProbe& probe, const Signal& model, const Signal& reference);
+
+// One way the plug-in runs a slot: a host rate, with or without the 2x stage.
+struct Context
+{
+    double hostRate = 44100.0;
+    bool ultra = false;
+};
+std::vector<Context> contextsOf (int slot);
+std::string describeContext (const Context& c);
+
+// A processor at the host rate, from a cleared state for every signal.
+using Runner = std::function<std::vector<Signal> (const std::vector<Signal>& inputs)>;
+
+Metrics measure (int slot, const Context& context, const Runner& model, const Runner& reference);
+
+// The worse of two contexts' measurements, field by field.
+Metrics worstOf (const Metrics& a, const Metrics& b);
+
+bool timeWithinFactor (double model, double reference);
+// How far a time is from the reference's, either way (>= 1).
+double timeFactor (double model, double reference);
+bool passes (const Metrics& m);
+// 0 when every target is met, else the sum of the misses, each in a unit that
+// makes the usual misses of similar size (dB, log-factors).
+double shortfall (const Metrics& m);
+// "pass", or each miss and by how much in plain words.
+std::string misses (const Metrics& m);
+
+// Flat form for checkpoints.
+std::vector<double> toValues (const Metrics& m);
+Metrics fromValues (const std::vector<double>& v); // throws on a size mismatch
+} // namespace sorvane::training
