@@ -33,7 +33,8 @@ int main (int argc, char** argv)
     juce::StringArray chosen;
     for (int i = 1; i < argc; ++i)
         chosen.add (argv[i]);
-    auto run = [&] (const char* name, void (*benchmark)()) {
+    auto run = [&] (const char* name, void (*benchmark)())
+    {
         if (chosen.isEmpty() || chosen.contains (name))
             benchmark();
     };

@@ -228,7 +228,8 @@ void sorvane::bench::runEditorBenchmark()
     measureOpenEditor (*p, "idle, strips redrawn every tick:", 5.0, true);
 
     std::atomic<bool> playing { true };
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
         auto next = std::chrono::steady_clock::now();
@@ -241,8 +242,7 @@ void sorvane::bench::runEditorBenchmark()
             p->processBlock (buffer, midi);
             next += std::chrono::microseconds (10667);
             std::this_thread::sleep_until (next);
-        }
-    });
+        } });
     measureOpenEditor (*p, "playing (meters and needle moving):", 5.0);
     playing = false;
     audio.join();

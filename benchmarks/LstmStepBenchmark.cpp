@@ -50,7 +50,8 @@ double estimatedCoreGHz()
         long x = 0;
         const auto start = std::chrono::steady_clock::now();
         for (long k = 0; k < adds; k += 4)
-            asm volatile ("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+            asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
+                         : "+r"(x));
         best = std::min (best, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
     }
     return (double) adds / best / 1e9;
@@ -78,7 +79,7 @@ std::vector<StepTimes> timeInTurn (const std::vector<std::function<void (const f
                 for (int block = start; block < start + run; block += kBlock)
                 {
                     const auto t0 = std::chrono::steady_clock::now();
-                    contenders[c] (in.data() + block, out.data() + block, kBlock);
+                    contenders[c](in.data() + block, out.data() + block, kBlock);
                     ns[c].push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count() * 1e9 / kBlock);
                 }
 
@@ -119,14 +120,17 @@ void sorvane::bench::runLstmStepBenchmark()
         const auto data = sorvane::stepDataOf (model->model1);
 
         std::vector<std::function<void (const float*, float*, int)>> contenders {
-            [&] (const float* x, float* y, int n) { kernel.run (data, 1, x, y, n, 0.0f, 0.0f); }
+            [&] (const float* x, float* y, int n)
+            { kernel.run (data, 1, x, y, n, 0.0f, 0.0f); }
         };
         void* peerModel = nullptr;
         if (peers != nullptr)
         {
             peerModel = peers->create (data.inputWeights, data.recurrentWeights, data.bias, data.denseWeights, data.denseBias);
-            contenders.push_back ([&] (const float* x, float* y, int n) { peers->runPlain (peerModel, x, y, n); });
-            contenders.push_back ([&] (const float* x, float* y, int n) { peers->runRtneuralStyle (peerModel, x, y, n); });
+            contenders.push_back ([&] (const float* x, float* y, int n)
+                                  { peers->runPlain (peerModel, x, y, n); });
+            contenders.push_back ([&] (const float* x, float* y, int n)
+                                  { peers->runRtneuralStyle (peerModel, x, y, n); });
         }
 
         // Accuracy first, from the zero state: the kernel against the plain model of its instruction set.

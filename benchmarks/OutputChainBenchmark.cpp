@@ -26,7 +26,10 @@ sorvane::EqualiserSettings everyBand()
     s.lphpOn = s.lfOn = s.lmOn = s.hmOn = s.hfOn = true;
     s.hpCutoff = 40.0f;
     s.lpCutoff = 16000.0f;
-    s.lfGain = 2.0f; s.lmGain = 0.7f; s.hmGain = 1.4f; s.hfGain = 0.5f;
+    s.lfGain = 2.0f;
+    s.lmGain = 0.7f;
+    s.hmGain = 1.4f;
+    s.hfGain = 0.5f;
     return s;
 }
 } // namespace
@@ -54,7 +57,8 @@ void sorvane::bench::runOutputChainBenchmark()
             sorvane::test::equaliserTick (eq, buffer, 2, s);
         }
         int turn = 0;
-        const double t = bestSeconds (5, [&] {
+        const double t = bestSeconds (5, [&]
+                                      {
             for (int b = 0; b < blocks; ++b)
             {
                 if (moving) // new targets every block keep every frequency and gain ramp moving
@@ -66,8 +70,7 @@ void sorvane::bench::runOutputChainBenchmark()
                 }
                 buffer.makeCopyOf (source, true);
                 sorvane::test::equaliserTick (eq, buffer, 2, s);
-            }
-        });
+            } });
         std::printf ("  equaliser, every band, ramps %-9s %8.1f ns/sample\n", moving ? "moving" : "at rest", t * 1e9 / ((double) blocks * kBlock));
     }
 
@@ -79,7 +82,8 @@ void sorvane::bench::runOutputChainBenchmark()
         s.widthOn = width;
         s.dryMixPercent = 70.0f;
         stages.width.setWidthTargets (0.2f, 0.8f);
-        const double t = bestSeconds (5, [&] {
+        const double t = bestSeconds (5, [&]
+                                      {
             for (int b = 0; b < blocks; ++b)
             {
                 buffer.makeCopyOf (source, true);
@@ -87,8 +91,7 @@ void sorvane::bench::runOutputChainBenchmark()
                 stages.beginTick (s);
                 stages.process (buffer, dry, 2);
                 stages.endTick (2, true);
-            }
-        });
+            } });
         std::printf ("  output stages, width %-3s             %8.1f ns/sample\n", width ? "on" : "off", t * 1e9 / ((double) blocks * kBlock));
     }
 }

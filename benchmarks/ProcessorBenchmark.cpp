@@ -59,7 +59,8 @@ void sorvane::bench::runProcessorBenchmark()
     constexpr int switches = 20;
     constexpr int blocksPerSwitch = 12; // the whole switch sequence and a little more
     std::printf ("\nprocessor, stereo, %.0f s of audio per setting; block times in microseconds; a switch moves \"driveTypeKnob\" "
-                 "and times the %d blocks after, %d times:\n", seconds, blocksPerSwitch, switches);
+                 "and times the %d blocks after, %d times:\n",
+                 seconds, blocksPerSwitch, switches);
     std::printf ("  rate    block  mode    settings     %% of core   mean     p99      max   | switch: p99     max   max/mean | chain/LSTM\n");
 
     for (const double rate : { 44100.0, 48000.0 })
@@ -85,7 +86,8 @@ void sorvane::bench::runProcessorBenchmark()
                     juce::AudioBuffer<float> buffer (2, block);
                     juce::MidiBuffer midi;
                     int next = 0;
-                    auto timeBlock = [&] {
+                    auto timeBlock = [&]
+                    {
                         buffer.makeCopyOf (input[(size_t) (next++ % 16)], true);
                         const auto start = std::chrono::steady_clock::now();
                         p->processBlock (buffer, midi);
@@ -128,14 +130,16 @@ void sorvane::bench::runProcessorBenchmark()
 
                     const auto [chain, models] = bestSecondsInterleaved (
                         3,
-                        [&] {
+                        [&]
+                        {
                             for (int b = 0; b < blocks; ++b)
                             {
                                 buffer.makeCopyOf (input[(size_t) b % 16], true);
                                 p->processBlock (buffer, midi);
                             }
                         },
-                        [&] {
+                        [&]
+                        {
                             for (int b = 0; b < blocks; ++b)
                             {
                                 const auto& in = modelInput[(size_t) (b % 16) * 2];

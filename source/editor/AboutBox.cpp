@@ -20,7 +20,7 @@ constexpr bool isPlainHttpsAddress (std::string_view address)
     for (const auto c : address)
     {
         const auto plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                        || std::string_view ("-._~:/?#[]@%=+,").find (c) != std::string_view::npos;
+                           || std::string_view ("-._~:/?#[]@%=+,").find (c) != std::string_view::npos;
         if (! plain)
             return false;
     }
@@ -32,7 +32,8 @@ static_assert (isPlainHttpsAddress (SORVANE_WEBSITE), "SORVANE_WEBSITE must be a
 
 BrowserLauncher& installedLauncher()
 {
-    static BrowserLauncher launcher = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
+    static BrowserLauncher launcher = [] (const juce::URL& url)
+    { return url.launchInDefaultBrowser(); };
     return launcher;
 }
 } // namespace

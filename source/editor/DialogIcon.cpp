@@ -18,11 +18,11 @@ juce::Colour DialogIconComponent::iconColourFor (int type) noexcept
 {
     switch (type)
     {
-        case 1:  return juce::Colour (0xFFCCCCCC);
-        case 2:  return juce::Colour (0xFFF0F0F0);
-        case 3:  return juce::Colour (0xFFE0E0E0);
-        case 4:  return juce::Colour (0xFFF0F0F0);
-        case 5:  return juce::Colour (0xFFD0D0D0);
+        case 1: return juce::Colour (0xFFCCCCCC);
+        case 2: return juce::Colour (0xFFF0F0F0);
+        case 3: return juce::Colour (0xFFE0E0E0);
+        case 4: return juce::Colour (0xFFF0F0F0);
+        case 5: return juce::Colour (0xFFD0D0D0);
         default: return juce::Colour (0xFF888888);
     }
 }

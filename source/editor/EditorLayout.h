@@ -53,7 +53,17 @@ enum class KnobKind
 };
 
 /** The film-strip look a knob is drawn with. */
-enum class KnobLook { A, B, C, D, E, F, Kn, BI };
+enum class KnobLook
+{
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    Kn,
+    BI
+};
 
 struct KnobSpec
 {
@@ -135,25 +145,28 @@ inline constexpr std::array<Param, kNumKnobParameters> kSliderAttachmentOrder { 
 
 namespace detail
 {
-    constexpr Param paramOf (Param p) noexcept { return p; }
-    template <typename Row>
-    constexpr Param paramOf (const Row& row) noexcept { return row.param; }
+constexpr Param paramOf (Param p) noexcept { return p; }
+template <typename Row>
+constexpr Param paramOf (const Row& row) noexcept
+{
+    return row.param;
+}
 
-    /** Every parameter of the kind (switches or knobs) stands exactly once in
+/** Every parameter of the kind (switches or knobs) stands exactly once in
         the rows, and nothing else does. */
-    template <typename Rows>
-    constexpr bool holdsEachOnce (const Rows& rows, bool switches) noexcept
+template <typename Rows>
+constexpr bool holdsEachOnce (const Rows& rows, bool switches) noexcept
+{
+    for (std::size_t p = 0; p < kNumParameters; ++p)
     {
-        for (std::size_t p = 0; p < kNumParameters; ++p)
-        {
-            int found = 0;
-            for (const auto& row : rows)
-                found += index (paramOf (row)) == p ? 1 : 0;
-            if (found != (kParameters[p].isBool == switches ? 1 : 0))
-                return false;
-        }
-        return true;
+        int found = 0;
+        for (const auto& row : rows)
+            found += index (paramOf (row)) == p ? 1 : 0;
+        if (found != (kParameters[p].isBool == switches ? 1 : 0))
+            return false;
     }
+    return true;
+}
 } // namespace detail
 
 static_assert (detail::holdsEachOnce (kKnobs, false), "one knob row per float parameter");

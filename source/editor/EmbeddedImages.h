@@ -10,4 +10,4 @@ namespace sorvane
     framework runs: later calls return the same pixels. A null image when the
     resource is missing or does not decode. */
 juce::Image loadEmbeddedImage (const artwork::ImageSpec& spec);
-}
+} // namespace sorvane

@@ -76,11 +76,10 @@ void FadeinPopupSlider::mouseUp (const juce::MouseEvent& e)
 
     // The editor, and this slider with it, may be gone when the delay runs out.
     juce::Timer::callAfterDelay (removalDelayMs, [safeThis = SafePointer<FadeinPopupSlider> (this)]
-    {
+                                 {
         if (safeThis == nullptr)
             return;
 
         if (auto* top = safeThis->getTopLevelComponent())
-            top->removeChildComponent (&safeThis->popup);
-    });
+            top->removeChildComponent (&safeThis->popup); });
 }

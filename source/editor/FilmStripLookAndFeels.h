@@ -15,8 +15,8 @@ class FilmStripLookAndFeel : public juce::LookAndFeel_V4
 public:
     enum class IndexRule
     {
-        plain,   // frame = ceil(p x multiplier)
-        bipolar  // centre shows frame 0; below it frames count up to multiplier / 2, above it from multiplier / 2 + 1
+        plain,  // frame = ceil(p x multiplier)
+        bipolar // centre shows frame 0; below it frames count up to multiplier / 2, above it from multiplier / 2 + 1
     };
 
     struct Rule

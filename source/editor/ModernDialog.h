@@ -9,22 +9,22 @@
 struct DialogConfig
 {
     juce::String title { "Dialog" };
-    juce::String message;                 // no message line when empty
+    juce::String message; // no message line when empty
     juce::String primaryButtonText { "OK" };
     juce::String secondaryButtonText { "Cancel" }; // no second button when empty
     bool hasTextInput = false;
     juce::String placeholderText;
     juce::String initialText;
-    juce::String hintText;                // shown only with a text field
-    int dialogType = 0;                   // icon: 0 none, 1 save, 2 delete, 3/4 warning, 5 info
-    bool showIcon = true;                 // reserves the icon's room
+    juce::String hintText; // shown only with a text field
+    int dialogType = 0;    // icon: 0 none, 1 save, 2 delete, 3/4 warning, 5 info
+    bool showIcon = true;  // reserves the icon's room
 };
 
 /** The user's answer. */
 struct DialogResult
 {
-    bool confirmed = false;               // true only when the primary button ended the dialog
-    juce::String text;                    // the text field's content when confirmed with one
+    bool confirmed = false; // true only when the primary button ended the dialog
+    juce::String text;      // the text field's content when confirmed with one
 };
 
 /** Shows a modal dialog over `parent` (which is dimmed meanwhile) and waits for the answer.

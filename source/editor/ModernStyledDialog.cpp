@@ -243,13 +243,12 @@ void ModernStyledDialog::focusTextInputSoon()
     // The panel may be closed and deleted before the delay runs out. A field that
     // already has the focus may hold what the user began typing: leave it alone.
     juce::Timer::callAfterDelay (focusDelayMs, [safeThis = SafePointer<ModernStyledDialog> (this)]
-    {
+                                 {
         if (safeThis == nullptr || ! safeThis->textInput.isShowing() || safeThis->textInput.hasKeyboardFocus (false))
             return;
 
         safeThis->textInput.grabKeyboardFocus();
-        safeThis->textInput.selectAll();
-    });
+        safeThis->textInput.selectAll(); });
 }
 
 //==============================================================================

@@ -12,7 +12,8 @@ constexpr int maxLines = 5;
 } // namespace
 
 ModernTooltipLookAndFeel::ModernTooltipLookAndFeel()
-    : ModernTooltipLookAndFeel ([] (const juce::String& text) { return tooltipFont().getStringWidth (text); })
+    : ModernTooltipLookAndFeel ([] (const juce::String& text)
+                                { return tooltipFont().getStringWidth (text); })
 {
 }
 

@@ -47,7 +47,8 @@ GuipluginAudioProcessorEditor::GuipluginAudioProcessorEditor (GuipluginAudioProc
     infoButton.setLookAndFeel (&infoLook);
     infoButton.setTooltip ("Info");
     infoButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    infoButton.onClick = [this] { showAboutDialog (this); };
+    infoButton.onClick = [this]
+    { showAboutDialog (this); };
     addAndMakeVisible (infoButton);
 
     presetBrowser = std::make_unique<PresetBrowserArea> (*audioProcessor.presetManager, *this);
@@ -195,12 +196,12 @@ juce::LookAndFeel& GuipluginAudioProcessorEditor::lookFor (KnobLook look) noexce
 {
     switch (look)
     {
-        case KnobLook::A:  return lookA;
-        case KnobLook::B:  return lookB;
-        case KnobLook::C:  return lookC;
-        case KnobLook::D:  return lookD;
-        case KnobLook::E:  return lookE;
-        case KnobLook::F:  return lookF;
+        case KnobLook::A: return lookA;
+        case KnobLook::B: return lookB;
+        case KnobLook::C: return lookC;
+        case KnobLook::D: return lookD;
+        case KnobLook::E: return lookE;
+        case KnobLook::F: return lookF;
         case KnobLook::Kn: return lookKn;
         case KnobLook::BI: return lookBI;
     }

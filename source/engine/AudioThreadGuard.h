@@ -39,7 +39,11 @@ public:
     {
     public:
         explicit ScopedTry (AudioThreadGuard& g) noexcept : guard (g), entered (g.tryEnter()) {}
-        ~ScopedTry() { if (entered) guard.exit(); }
+        ~ScopedTry()
+        {
+            if (entered)
+                guard.exit();
+        }
         bool isEntered() const noexcept { return entered; }
         ScopedTry (const ScopedTry&) = delete;
         ScopedTry& operator= (const ScopedTry&) = delete;

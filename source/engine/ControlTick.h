@@ -19,8 +19,8 @@ int controlTickLength (double sampleRate) noexcept;
 /** Where the chain stands in the current tick. */
 struct ControlTick
 {
-    int length = 512;   // samples per tick
-    int position = 0;   // samples of the current tick already processed
+    int length = 512; // samples per tick
+    int position = 0; // samples of the current tick already processed
 
     bool atStart() const noexcept { return position == 0; }
     int remaining() const noexcept { return length - position; }

@@ -62,7 +62,10 @@ enum class Param : int
 };
 #undef SORVANE_PARAMETER_ENUM
 
-constexpr std::size_t index (Param p) noexcept { return static_cast<std::size_t> (p); }
+constexpr std::size_t index (Param p) noexcept
+{
+    return static_cast<std::size_t> (p);
+}
 
 struct ParameterSpec
 {

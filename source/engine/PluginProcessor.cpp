@@ -34,11 +34,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout GuipluginAudioProcessor::gen
 
         if (p.isBool)
             layout.add (std::make_unique<juce::AudioParameterBool> (id, p.name, p.defaultValue != 0.0f,
-                                                                     juce::AudioParameterBoolAttributes().withLabel (p.id)));
+                                                                    juce::AudioParameterBoolAttributes().withLabel (p.id)));
         else
             layout.add (std::make_unique<juce::AudioParameterFloat> (id, p.name,
-                                                                      juce::NormalisableRange<float> (p.start, p.end, p.interval),
-                                                                      p.defaultValue, attributes));
+                                                                     juce::NormalisableRange<float> (p.start, p.end, p.interval),
+                                                                     p.defaultValue, attributes));
     }
 
     return layout;

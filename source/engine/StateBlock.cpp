@@ -12,8 +12,14 @@ namespace
 // Markers of juce::var's stream format.
 enum : int
 {
-    markerInt = 1, markerBoolTrue, markerBoolFalse, markerDouble,
-    markerString, markerInt64, markerArray, markerBinary
+    markerInt = 1,
+    markerBoolTrue,
+    markerBoolFalse,
+    markerDouble,
+    markerString,
+    markerInt64,
+    markerArray,
+    markerBinary
 };
 
 class Decoder
@@ -87,7 +93,7 @@ private:
             return 0;
 
         const auto bits = (std::uint32_t) bytes[0] | ((std::uint32_t) bytes[1] << 8)
-                        | ((std::uint32_t) bytes[2] << 16) | ((std::uint32_t) bytes[3] << 24);
+                          | ((std::uint32_t) bytes[2] << 16) | ((std::uint32_t) bytes[3] << 24);
         const auto value = (std::int64_t) (std::int32_t) bits;
         return (sizeByte & 0x80) != 0 ? -value : value;
     }
@@ -104,11 +110,11 @@ private:
 
         switch (in.readByte())
         {
-            case markerInt:       return in.readInt();
-            case markerInt64:     return in.readInt64();
-            case markerBoolTrue:  return true;
+            case markerInt: return in.readInt();
+            case markerInt64: return in.readInt64();
+            case markerBoolTrue: return true;
             case markerBoolFalse: return false;
-            case markerDouble:    return in.readDouble();
+            case markerDouble: return in.readDouble();
 
             case markerString:
             {

@@ -16,8 +16,8 @@ struct LstmStepData
     const float* bias;             // 160
     const float* denseWeights;     // 40
     float denseBias;
-    float* hidden;                 // 40
-    float* cell;                   // 40
+    float* hidden; // 40
+    float* cell;   // 40
 };
 
 /** Runs the model over n samples: out[k] = model (in[k] [, paramBase + (k + 1) paramStep]) + in[k].
@@ -28,8 +28,8 @@ using LstmRunFunction = void (*) (const LstmStepData&, int numInputs, const floa
 struct LstmKernel
 {
     const char* name;
-    LstmRunFunction run;          // null when the unit was built without the instruction set
-    int lanes;                    // floats per vector register
+    LstmRunFunction run; // null when the unit was built without the instruction set
+    int lanes;           // floats per vector register
 };
 
 /** Built with AVX-512 (F, VL, DQ) where the compiler can; run only on a CPU that has it. */

@@ -34,7 +34,7 @@ typename Ops::V exp2Of (typename Ops::V x, typename Ops::V k) noexcept
     const V magic = Ops::set (12583039.0f); // 1.5 * 2^23 + 127
     const V big = Ops::fma (x, k, magic);
     const V n = Ops::sub (big, magic);
-    const V f = Ops::fms (x, k, n);         // k x - n, rounded once
+    const V f = Ops::fms (x, k, n); // k x - n, rounded once
 
     V p = Ops::set (1.326472731e-3f);
     p = Ops::fma (p, f, Ops::set (9.671512991e-3f));
@@ -112,8 +112,8 @@ inline void finishBlock (const float* z, float* c, float* h, const float* dense,
 template <int... Blocks>
 struct PassPlan
 {
-    static constexpr int count = sizeof... (Blocks);
-    static constexpr int blocks[sizeof... (Blocks)] = { Blocks... };
+    static constexpr int count = sizeof...(Blocks);
+    static constexpr int blocks[sizeof...(Blocks)] = { Blocks... };
     static constexpr int first (int pass) noexcept
     {
         int f = 0;
@@ -225,7 +225,8 @@ inline bool runStep (std::integer_sequence<int, Pass...>, const LstmStepData& d,
                      typename Ops::V x0, typename Ops::V x1, typename Ops::Cell::V& y, float& finishedOutput) noexcept
 {
     bool finished = false;
-    auto pass = [&] (auto index) {
+    auto pass = [&] (auto index)
+    {
         if (runPass<Ops, NumInputs, Plan, decltype (index)::value> (d, b, hasPending, x0, x1, y))
         {
             finished = true;

@@ -24,7 +24,11 @@ public:
     using GateVector = Eigen::Matrix<float, kGateRows, 1>;
     using HiddenVector = Eigen::Matrix<float, kHiddenSize, 1>;
 
-    LstmModel() { clearWeights(); reset(); }
+    LstmModel()
+    {
+        clearWeights();
+        reset();
+    }
 
     void clearWeights()
     {
@@ -51,8 +55,10 @@ public:
         // One gate of every block: 8 units by 5 blocks, a block's rows apart.
         using Gate = Eigen::Map<const Eigen::Matrix<float, kBlockUnits, kNumBlocks>, 0, Eigen::OuterStride<kBlockRows>>;
         using Units = Eigen::Map<Eigen::Matrix<float, kBlockUnits, kNumBlocks>>;
-        auto gate = [this] (int g) { return Gate (gates.data() + g * kBlockUnits).array(); };
-        auto sigmoid = [] (auto v) { return (1.0f + (-v).exp()).inverse(); };
+        auto gate = [this] (int g)
+        { return Gate (gates.data() + g * kBlockUnits).array(); };
+        auto sigmoid = [] (auto v)
+        { return (1.0f + (-v).exp()).inverse(); };
 
         const auto i = sigmoid (gate (0));
         const auto f = sigmoid (gate (1));

@@ -29,7 +29,7 @@ constexpr int kNumModelSlots = 100;
 constexpr int modelSlot (RateFamily family, bool fastAttack, bool limit, int recovery) noexcept
 {
     return static_cast<int> (family) * kModelsPerFamily + (fastAttack ? 0 : 2 * kNumRecoverySettings)
-         + (limit ? kNumRecoverySettings : 0) + recovery;
+           + (limit ? kNumRecoverySettings : 0) + recovery;
 }
 
 /** The settings a slot of a trained model stands for. */
@@ -54,10 +54,10 @@ static_assert (modelSlot (RateFamily::highRate, false, true, 4) == kNumTrainedMo
 /** Settings that choose the drive model. */
 struct ModelChoice
 {
-    bool ultra = false;       // ultraButton
-    float driveType = 0.0f;   // driveTypeKnob, raw
-    bool ratio = false;       // TYPEButton
-    bool attack = false;      // ATKButton
+    bool ultra = false;     // ultraButton
+    float driveType = 0.0f; // driveTypeKnob, raw
+    bool ratio = false;     // TYPEButton
+    bool attack = false;    // ATKButton
 };
 
 constexpr int kNoModelSlot = -1;

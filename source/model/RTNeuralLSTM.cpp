@@ -110,7 +110,7 @@ void RT_LSTM::process (const float* in, float param, float* out, int n) noexcept
         cond_input[0] = in[n - 1];
         cond_input[1] = ramping ? prev_param + (float) n * ramp_step : param;
         sorvane::lstmKernelForThisCpu().run (sorvane::stepDataOf (model2), 2, in, out, n,
-                                          ramping ? prev_param : param, ramping ? ramp_step : 0.0f);
+                                             ramping ? prev_param : param, ramping ? ramp_step : 0.0f);
     }
 
     prev_param = param;

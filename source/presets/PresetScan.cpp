@@ -32,7 +32,7 @@ struct Entry
     std::string upperName;
     std::string rawName;
 
-    bool operator< (const Entry& other) const
+    bool operator<(const Entry& other) const
     {
         if (const int order = upperName.compare (other.upperName))
             return order < 0;
@@ -42,7 +42,8 @@ struct Entry
 
 bool isAscii (const std::string& text)
 {
-    return std::all_of (text.begin(), text.end(), [] (char c) { return (unsigned char) c < 0x80; });
+    return std::all_of (text.begin(), text.end(), [] (char c)
+                        { return (unsigned char) c < 0x80; });
 }
 
 Entry makeEntry (std::string rawName)
@@ -51,7 +52,8 @@ Entry makeEntry (std::string rawName)
     auto upper = rawName;
 
     if (isAscii (rawName))
-        std::transform (upper.begin(), upper.end(), upper.begin(), [] (char c) { return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c; });
+        std::transform (upper.begin(), upper.end(), upper.begin(), [] (char c)
+                        { return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c; });
     else
         upper = name.toUpperCase().toStdString();
 
@@ -134,7 +136,8 @@ private:
         const auto& ext = asciiExtensionUpper;
         return name.size() >= ext.size()
                && std::equal (ext.begin(), ext.end(), name.end() - (std::ptrdiff_t) ext.size(),
-                              [] (char e, char c) { return e == (c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c); });
+                              [] (char e, char c)
+                              { return e == (c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c); });
     }
 
     Listing list (const juce::String& dirPath)
@@ -163,7 +166,8 @@ private:
             }
 
             auto rawName = it->path().filename().u8string();
-            const auto isPreset = [&] { return hasExtension (rawName); };
+            const auto isPreset = [&]
+            { return hasExtension (rawName); };
             std::error_code typeError;
 
             if (it->is_symlink (typeError))
@@ -351,7 +355,8 @@ juce::String presetCategoryOf (const juce::File& preset, const juce::File& prese
 int findPresetIndex (const std::vector<juce::File>& flatList, const juce::String& name)
 {
     const auto found = std::find_if (flatList.begin(), flatList.end(),
-                                     [&] (const juce::File& f) { return f.getFileNameWithoutExtension() == name; });
+                                     [&] (const juce::File& f)
+                                     { return f.getFileNameWithoutExtension() == name; });
     return found != flatList.end() ? (int) std::distance (flatList.begin(), found) : -1;
 }
 

@@ -52,7 +52,8 @@ const AboutCase aboutCases[] = {
     { "CancelledOpensNothing", { false, {} }, 0 },
 };
 
-class AboutBoxAnswers : public ::testing::TestWithParam<AboutCase> {};
+class AboutBoxAnswers : public ::testing::TestWithParam<AboutCase>
+{};
 
 TEST_P (AboutBoxAnswers, LaunchesOnlyWhenConfirmed)
 {
@@ -66,8 +67,7 @@ TEST_P (AboutBoxAnswers, LaunchesOnlyWhenConfirmed)
                                      {
                                          askedParent = parent;
                                          askedTitle = config.title;
-                                         return c.answer;
-                                     });
+                                         return c.answer; });
     showAboutDialog (&editor);
 
     EXPECT_EQ (askedParent, &editor);
@@ -99,14 +99,25 @@ struct RealAboutCase
 void PrintTo (const RealAboutCase& c, std::ostream* os) { uitest::printCaseName (c, os); }
 
 const RealAboutCase realAboutCases[] = {
-    { "ReturnVisits", [] { return std::vector<DialogStep> { pressKey (juce::KeyPress (juce::KeyPress::returnKey)) }; }, 1 },
-    { "VisitClicked", [] { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getPrimaryButton) }; }, 1 },
-    { "OkClicked", [] { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getSecondaryButton) }; }, 0 },
-    { "Escape", [] { return std::vector<DialogStep> { pressKey (juce::KeyPress (juce::KeyPress::escapeKey)) }; }, 0 },
-    { "Cross", [] { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getCloseButton) }; }, 0 },
+    { "ReturnVisits", []
+      { return std::vector<DialogStep> { pressKey (juce::KeyPress (juce::KeyPress::returnKey)) }; },
+      1 },
+    { "VisitClicked", []
+      { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getPrimaryButton) }; },
+      1 },
+    { "OkClicked", []
+      { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getSecondaryButton) }; },
+      0 },
+    { "Escape", []
+      { return std::vector<DialogStep> { pressKey (juce::KeyPress (juce::KeyPress::escapeKey)) }; },
+      0 },
+    { "Cross", []
+      { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getCloseButton) }; },
+      0 },
 };
 
-class AboutBoxOnDesktop : public ::testing::TestWithParam<RealAboutCase> {};
+class AboutBoxOnDesktop : public ::testing::TestWithParam<RealAboutCase>
+{};
 
 TEST_P (AboutBoxOnDesktop, RealDialogAnswers)
 {

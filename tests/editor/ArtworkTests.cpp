@@ -120,7 +120,13 @@ TEST (EmbeddedArtwork, WritesContactSheet)
 {
     constexpr int margin = 16, labelHeight = 22, sheetWidth = 1250 + 2 * margin;
 
-    struct Row { const art::ImageSpec* spec; juce::Image image; std::vector<int> frames; int scaleX; };
+    struct Row
+    {
+        const art::ImageSpec* spec;
+        juce::Image image;
+        std::vector<int> frames;
+        int scaleX;
+    };
     std::vector<Row> rows;
     int height = margin;
     for (const auto& spec : art::allImages)

@@ -19,9 +19,9 @@ inline bool hasDisplay()
     return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
-#define SKIP_WITHOUT_DISPLAY()                                                \
-    if (! uitest::hasDisplay())                                               \
-        GTEST_SKIP() << "needs a desktop: run under xvfb-run"
+#define SKIP_WITHOUT_DISPLAY() \
+ if (! uitest::hasDisplay())   \
+ GTEST_SKIP() << "needs a desktop: run under xvfb-run"
 
 /** Runs the message loop until `condition` holds or `timeoutMs` passes; returns the condition. */
 inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
@@ -49,13 +49,19 @@ inline void dispatchFor (int ms)
 struct NameOfCase
 {
     template <typename Info>
-    std::string operator() (const Info& testInfo) const { return testInfo.param.name; }
+    std::string operator() (const Info& testInfo) const
+    {
+        return testInfo.param.name;
+    }
 };
 
 /** Prints a case by its name, so test listings stay readable (found by argument lookup
     through PrintTo overloads that forward here). */
 template <typename Case>
-void printCaseName (const Case& c, std::ostream* os) { *os << c.name; }
+void printCaseName (const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 inline CustomDialogWindow* findOpenDialog()
 {
@@ -151,7 +157,7 @@ inline DialogStep typeText (const juce::String& text)
 
     return [keys, next = size_t { 0 }] (CustomDialogWindow& window, ModernStyledDialog& panel) mutable
     {
-        if (keys[next] (window, panel))
+        if (keys[next](window, panel))
             ++next;
 
         return next == keys.size();
@@ -182,9 +188,9 @@ public:
 
     ~DialogDriver() override { stopTimer(); }
 
-    bool sawDialog() const noexcept      { return seen; }
+    bool sawDialog() const noexcept { return seen; }
     bool playedAllSteps() const noexcept { return next == steps.size(); }
-    bool timedOut() const noexcept       { return expired; }
+    bool timedOut() const noexcept { return expired; }
 
 private:
     void timerCallback() override
@@ -207,7 +213,7 @@ private:
 
         seen = true;
 
-        if (next < steps.size() && steps[next] (*window, panelOf (*window)))
+        if (next < steps.size() && steps[next](*window, panelOf (*window)))
             ++next;
     }
 

@@ -98,7 +98,9 @@ TEST_P (EditorControlBinding, HostChangeFromAnotherThreadReachesTheControlOnTheM
     auto& p = param (GetParam());
     const auto target = p.getValue() < 0.5f ? 1.0f : 0.0f;
 
-    std::thread ([&p, target] { p.setValueNotifyingHost (target); }).join();
+    std::thread ([&p, target]
+                 { p.setValueNotifyingHost (target); })
+        .join();
     pumpMessages (50);
 
     if (knob != nullptr)
@@ -179,8 +181,7 @@ using EditorControls = EditorFixture;
 TEST_F (EditorControls, BandSwitchRowIsBoundLeftToRight)
 {
     auto& editor = host.open();
-    const std::pair<Param, int> row[] = { { Param::LPHPButton, 123 }, { Param::LFButton, 326 }, { Param::LMButton, 508 },
-                                          { Param::HMButton, 689 }, { Param::HFButton, 859 }, { Param::EXPButton, 1018 } };
+    const std::pair<Param, int> row[] = { { Param::LPHPButton, 123 }, { Param::LFButton, 326 }, { Param::LMButton, 508 }, { Param::HMButton, 689 }, { Param::HFButton, 859 }, { Param::EXPButton, 1018 } };
     for (auto [p, x] : row)
     {
         auto* toggle = editor.getToggle (p);
@@ -207,7 +208,8 @@ TEST_F (EditorControls, PopupKnobTextIsTheParameterTextAndItsSuffix)
         {
             param (row.param).setValueNotifyingHost (normalised);
             EXPECT_EQ (knob->getTextFromValue (knob->getValue()),
-                       param (row.param).getCurrentValueAsText() + row.nameOrSuffix) << spec (row.param).id;
+                       param (row.param).getCurrentValueAsText() + row.nameOrSuffix)
+                << spec (row.param).id;
         }
     }
 }

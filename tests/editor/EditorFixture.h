@@ -104,8 +104,20 @@ struct GestureCounter : juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override { ++begins[(size_t) i]; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override { ++ends[(size_t) i]; }
 
-    int totalBegins() const { int n = 0; for (auto b : begins) n += b; return n; }
-    int totalEnds() const { int n = 0; for (auto e : ends) n += e; return n; }
+    int totalBegins() const
+    {
+        int n = 0;
+        for (auto b : begins)
+            n += b;
+        return n;
+    }
+    int totalEnds() const
+    {
+        int n = 0;
+        for (auto e : ends)
+            n += e;
+        return n;
+    }
 
     juce::AudioProcessor& processor;
     std::array<int, kNumParameters> begins {}, ends {};

@@ -104,9 +104,15 @@ TEST_F (ShownEditor, OnlyTheWidgetsWhoseValueChangedRepaint)
         juce::Component& widget;
     };
     const Case cases[] = {
-        { "left peak", [&] { p.levelLeft.peak = 0.3f; }, editor.getMeterLeft() },
-        { "right rms", [&] { p.levelRight.rms = 0.2f; }, editor.getMeterRight() },
-        { "needle", [&] { p.needleValue = 0.8f; }, editor.getNeedle() },
+        { "left peak", [&]
+          { p.levelLeft.peak = 0.3f; },
+          editor.getMeterLeft() },
+        { "right rms", [&]
+          { p.levelRight.rms = 0.2f; },
+          editor.getMeterRight() },
+        { "needle", [&]
+          { p.needleValue = 0.8f; },
+          editor.getNeedle() },
     };
 
     for (const auto& c : cases)
@@ -142,7 +148,9 @@ TEST (FilmStripRepaint, DrawsAgainOnlyForAnotherFrame)
     window.addAndMakeVisible (spy);
     window.addToDesktop (0);
     window.setVisible (true);
-    EXPECT_TRUE (uitest::dispatchUntil ([&] { return ! spy.painted.empty(); })) << "the window's first paint";
+    EXPECT_TRUE (uitest::dispatchUntil ([&]
+                                        { return ! spy.painted.empty(); }))
+        << "the window's first paint";
     dispatchFor (300);
 
     // The X server may expose the whole window again at any time (a late map
@@ -155,7 +163,11 @@ TEST (FilmStripRepaint, DrawsAgainOnlyForAnotherFrame)
         return n;
     };
 
-    struct Step { float value; bool repaints; };
+    struct Step
+    {
+        float value;
+        bool repaints;
+    };
     const Step steps[] = { { 0.5f, false }, { 0.505f, false }, { 0.52f, true }, { 0.52f, false }, { 0.0f, true } };
     for (const auto& s : steps)
     {
@@ -163,7 +175,9 @@ TEST (FilmStripRepaint, DrawsAgainOnlyForAnotherFrame)
         spy.painted.clear();
         if (s.repaints)
         {
-            EXPECT_TRUE (uitest::dispatchUntil ([&] { return ! spy.painted.empty(); })) << "value " << s.value;
+            EXPECT_TRUE (uitest::dispatchUntil ([&]
+                                                { return ! spy.painted.empty(); }))
+                << "value " << s.value;
             dispatchFor (300); // the window may take the new frame in more than one paint
         }
         else

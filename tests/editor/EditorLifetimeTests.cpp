@@ -17,7 +17,8 @@ public:
     explicit AudioThread (GuipluginAudioProcessor& p) : processor (p)
     {
         processor.prepareToPlay (48000.0, 256);
-        thread = std::thread ([this] { run(); });
+        thread = std::thread ([this]
+                              { run(); });
     }
 
     ~AudioThread()

@@ -15,7 +15,9 @@ juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = pixels.getPixelColour (x, y);
-            r += c.getFloatRed(); g += c.getFloatGreen(); b += c.getFloatBlue();
+            r += c.getFloatRed();
+            g += c.getFloatGreen();
+            b += c.getFloatBlue();
         }
     const auto n = (double) area.getWidth() * area.getHeight();
     return juce::Colour::fromFloatRGBA ((float) (r / n), (float) (g / n), (float) (b / n), 1.0f);
@@ -24,7 +26,7 @@ juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area)
 float distance (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getFloatRed() - b.getFloatRed()) + std::abs (a.getFloatGreen() - b.getFloatGreen())
-         + std::abs (a.getFloatBlue() - b.getFloatBlue());
+           + std::abs (a.getFloatBlue() - b.getFloatBlue());
 }
 
 /** The area a design rectangle covers in a window of this scale, shrunk a little
@@ -55,7 +57,8 @@ float differenceFromHalf (const juce::Image& snapshot, const juce::Image& backgr
     const auto image = loadEmbeddedImage (*toggle.image);
     const auto half = image.getHeight() / 2;
     const auto target = juce::Rectangle<float> ((float) toggle.bounds.x, (float) toggle.bounds.y,
-                                                (float) toggle.bounds.width, (float) toggle.bounds.height) * scale;
+                                                (float) toggle.bounds.width, (float) toggle.bounds.height)
+                        * scale;
 
     auto drawn = [&] (bool onHalf)
     {
@@ -121,7 +124,8 @@ TEST_P (EditorSnapshot, WholeEditorPaintsItsArtworkAtItsScale)
     else
     {
         EXPECT_LT (distance (snapshot.getPixelAt (shownProbe.x, shownProbe.y),
-                             averageColour (background, { probe.x - 2, probe.y - 2, 5, 5 })), 0.15f);
+                             averageColour (background, { probe.x - 2, probe.y - 2, 5, 5 })),
+                   0.15f);
     }
 
     // The "I" label draws white text over the input trim knob.

@@ -176,7 +176,11 @@ TEST_F (EditorWindow, ResizerLimitsKeepTheAspectRatioAndRefuseWidthsOutsideThem)
     ASSERT_NE (constrainer, nullptr);
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1250.0 / 1102.0);
 
-    struct Case { int requestedWidth; int width, height; };
+    struct Case
+    {
+        int requestedWidth;
+        int width, height;
+    };
     for (auto c : { Case { 625, 625, 551 }, Case { 1250, 1250, 1102 }, Case { 312, 312, 275 },
                     Case { 2000, 1250, 1102 }, Case { 100, 312, 275 } })
     {
@@ -231,7 +235,11 @@ TEST_F (EditorWindow, StoredRatioRoundTripsThroughTheSettingsFile)
 // would size the window invisible, undefined or larger than allowed.
 TEST_F (EditorWindow, UnusableStoredRatiosOpenAtASaneSize)
 {
-    struct Case { const char* stored; int width, height; };
+    struct Case
+    {
+        const char* stored;
+        int width, height;
+    };
     for (auto c : { Case { "nan", 687, 606 }, Case { "0", 687, 606 }, Case { "-1", 687, 606 },
                     Case { "9", 1250, 1102 }, Case { "inf", 687, 606 }, Case { "garbage", 687, 606 },
                     Case { "0.1", 312, 275 } })
@@ -251,7 +259,10 @@ TEST (EditorSettingsRules, UsableRatioTable)
 {
     constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
     constexpr auto inf = std::numeric_limits<double>::infinity();
-    struct Case { double stored, usable; };
+    struct Case
+    {
+        double stored, usable;
+    };
     for (auto c : { Case { nan, 0.55 }, Case { inf, 0.55 }, Case { -inf, 0.55 }, Case { 0.0, 0.55 },
                     Case { -1.0, 0.55 }, Case { 9.0, 1.0 }, Case { 1.0, 1.0 }, Case { 0.55, 0.55 },
                     Case { 0.1, 312.0 / 1250.0 }, Case { 0.5496000051498413, 0.5496000051498413 } })
@@ -287,12 +298,12 @@ TEST_F (EditorWindow, EveryControlHasTheLookOfItsRow)
     {
         switch (kind)
         {
-            case KnobLook::A:  return dynamic_cast<CustomLookAndFeelA*> (&look) != nullptr;
-            case KnobLook::B:  return dynamic_cast<CustomLookAndFeelB*> (&look) != nullptr;
-            case KnobLook::C:  return dynamic_cast<CustomLookAndFeelC*> (&look) != nullptr;
-            case KnobLook::D:  return dynamic_cast<CustomLookAndFeelD*> (&look) != nullptr;
-            case KnobLook::E:  return dynamic_cast<CustomLookAndFeelE*> (&look) != nullptr;
-            case KnobLook::F:  return dynamic_cast<CustomLookAndFeelF*> (&look) != nullptr;
+            case KnobLook::A: return dynamic_cast<CustomLookAndFeelA*> (&look) != nullptr;
+            case KnobLook::B: return dynamic_cast<CustomLookAndFeelB*> (&look) != nullptr;
+            case KnobLook::C: return dynamic_cast<CustomLookAndFeelC*> (&look) != nullptr;
+            case KnobLook::D: return dynamic_cast<CustomLookAndFeelD*> (&look) != nullptr;
+            case KnobLook::E: return dynamic_cast<CustomLookAndFeelE*> (&look) != nullptr;
+            case KnobLook::F: return dynamic_cast<CustomLookAndFeelF*> (&look) != nullptr;
             case KnobLook::Kn: return dynamic_cast<CustomLookAndFeelKn*> (&look) != nullptr;
             case KnobLook::BI: return dynamic_cast<CustomLookAndFeelBI*> (&look) != nullptr;
         }
@@ -315,7 +326,11 @@ TEST_F (EditorWindow, ControlsStandWhereTheArtworkHasThem)
     settings.storeRatioText ("1");
     auto& editor = host.open();
 
-    struct Case { Param p; juce::Rectangle<int> bounds; };
+    struct Case
+    {
+        Param p;
+        juce::Rectangle<int> bounds;
+    };
     for (auto c : { Case { Param::driveKnob, { 237, 215, 194, 214 } }, Case { Param::driveTypeKnob, { 470, 497, 324, 109 } },
                     Case { Param::LMKnob, { 480, 895, 105, 103 } }, Case { Param::drymixKnob, { 1055, 28, 50, 50 } },
                     Case { Param::hpKnob, { 82, 718, 127, 122 } }, Case { Param::HMQKnob, { 1470, 683, 119, 114 } } })

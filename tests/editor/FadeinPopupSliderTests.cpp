@@ -50,7 +50,7 @@ struct KnobWindow : juce::Component
                                      ++clock);
     }
 
-    void press()   { mouse (knobCentre(), true); }
+    void press() { mouse (knobCentre(), true); }
     void release() { mouse (knobCentre(), false); }
 
     /** A child of the window that is neither the editor nor the bubble: the fade-out snapshot. */
@@ -97,7 +97,8 @@ TEST (FadeinPopupSlider, BubbleFadesInFollowsTheValueAndLeavesAfterRelease)
     EXPECT_LT (bubble.getAlpha(), 1.0f);
     EXPECT_GT (bubble.getBounds().getCentreX(), window.getLocalArea (window.knob.get(), window.knob->getLocalBounds()).getRight());
 
-    ASSERT_TRUE (dispatchUntil ([&] { return bubble.getAlpha() >= 1.0f; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return bubble.getAlpha() >= 1.0f; }));
     // A 200 ms fade cannot end sooner (no upper bound: the machine may be busy).
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - pressedAt, 180.0);
     EXPECT_FALSE (bubble.getAnimator().isAnimating (&bubble));
@@ -116,9 +117,11 @@ TEST (FadeinPopupSlider, BubbleFadesInFollowsTheValueAndLeavesAfterRelease)
     ASSERT_NE (snapshot, nullptr);
     EXPECT_EQ (snapshot->getBounds(), bubble.getBounds());
 
-    ASSERT_TRUE (dispatchUntil ([&] { return bubble.getParentComponent() == nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return bubble.getParentComponent() == nullptr; }));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - releasedAt, 180.0);
-    ASSERT_TRUE (dispatchUntil ([&] { return window.fadingSnapshot() == nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return window.fadingSnapshot() == nullptr; }));
 }
 
 TEST (FadeinPopupSlider, QuickClickFadesOutFromTheOpacityReached)
@@ -128,7 +131,8 @@ TEST (FadeinPopupSlider, QuickClickFadesOutFromTheOpacityReached)
     auto& bubble = window.bubble();
 
     window.press();
-    ASSERT_TRUE (dispatchUntil ([&] { return bubble.getAlpha() > 0.0f; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return bubble.getAlpha() > 0.0f; }));
     const auto reached = bubble.getAlpha();
     window.release();
 
@@ -136,7 +140,8 @@ TEST (FadeinPopupSlider, QuickClickFadesOutFromTheOpacityReached)
     ASSERT_NE (snapshot, nullptr);
     EXPECT_FLOAT_EQ (snapshot->getAlpha(), reached);
     EXPECT_FALSE (bubble.isVisible());
-    ASSERT_TRUE (dispatchUntil ([&] { return bubble.getParentComponent() == nullptr && window.fadingSnapshot() == nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return bubble.getParentComponent() == nullptr && window.fadingSnapshot() == nullptr; }));
 }
 
 TEST (FadeinPopupSlider, PressingAgainSoonShowsTheBubbleAgain)
@@ -154,13 +159,15 @@ TEST (FadeinPopupSlider, PressingAgainSoonShowsTheBubbleAgain)
     EXPECT_EQ (window.fadingSnapshot(), nullptr); // the fade-out gave way to a new fade-in
 
     // The first release's removal still runs while the knob is held; the next press adds it back.
-    ASSERT_TRUE (dispatchUntil ([&] { return bubble.getParentComponent() == nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return bubble.getParentComponent() == nullptr; }));
     window.release();
     window.press();
     EXPECT_EQ (bubble.getParentComponent(), &window);
     EXPECT_TRUE (bubble.isVisible());
     window.release();
-    ASSERT_TRUE (dispatchUntil ([&] { return bubble.getParentComponent() == nullptr && window.fadingSnapshot() == nullptr; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return bubble.getParentComponent() == nullptr && window.fadingSnapshot() == nullptr; }));
 }
 
 TEST (FadeinPopupSlider, MouseWheelChangesTheValueWithoutBubble)

@@ -17,7 +17,8 @@ using LookFactory = std::function<std::unique_ptr<FilmStripLookAndFeel> (juce::I
 template <typename Look>
 LookFactory factory()
 {
-    return [] (juce::Image strip) { return std::make_unique<Look> (std::move (strip)); };
+    return [] (juce::Image strip)
+    { return std::make_unique<Look> (std::move (strip)); };
 }
 
 struct KnobCase

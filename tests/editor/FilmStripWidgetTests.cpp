@@ -19,14 +19,29 @@ juce::Image snapshot (juce::Component& c)
 
 TEST (FilmStripWidget, FrameForValue)
 {
-    struct Case { int frames; float value; int expectedFrame; };
+    struct Case
+    {
+        int frames;
+        float value;
+        int expectedFrame;
+    };
     const Case cases[] = {
         // the needle's 60 frames
-        { 60, 0.0f, 0 }, { 60, 0.5f, 30 }, { 60, 0.999f, 59 }, { 60, 1.0f, 59 }, { 60, -0.2f, 0 },
-        { 60, std::numeric_limits<float>::quiet_NaN(), 0 }, { 60, 1e10f, 59 },
-        { 60, std::numeric_limits<float>::infinity(), 59 }, { 60, -std::numeric_limits<float>::infinity(), 0 },
+        { 60, 0.0f, 0 },
+        { 60, 0.5f, 30 },
+        { 60, 0.999f, 59 },
+        { 60, 1.0f, 59 },
+        { 60, -0.2f, 0 },
+        { 60, std::numeric_limits<float>::quiet_NaN(), 0 },
+        { 60, 1e10f, 59 },
+        { 60, std::numeric_limits<float>::infinity(), 59 },
+        { 60, -std::numeric_limits<float>::infinity(), 0 },
         // the meter's 141 frames stop at frame 60
-        { 141, 0.2f, 28 }, { 141, 0.4255f, 59 }, { 141, 0.426f, 60 }, { 141, 0.9f, 60 }, { 141, 1.0f, 60 },
+        { 141, 0.2f, 28 },
+        { 141, 0.4255f, 59 },
+        { 141, 0.426f, 60 },
+        { 141, 0.9f, 60 },
+        { 141, 1.0f, 60 },
     };
 
     for (const auto& c : cases)
@@ -83,7 +98,11 @@ TEST (FilmStripWidget, StripOfNoFramesIsRefused)
 
 TEST (FilmStripWidget, OpacityAboveOneDrawsOpaque)
 {
-    struct Case { float opacity; int expectedAlpha; };
+    struct Case
+    {
+        float opacity;
+        int expectedAlpha;
+    };
     for (const auto& c : { Case { 2.0f, 255 }, Case { 1.0f, 255 }, Case { 0.5f, 128 } })
     {
         std::atomic<float> value { 0.0f };
@@ -98,14 +117,18 @@ TEST (FilmStripWidget, OpacityAboveOneDrawsOpaque)
 
 TEST (MeterWidget, ClipLightRule)
 {
-    struct Case { float peak, rms; bool lit; };
+    struct Case
+    {
+        float peak, rms;
+        bool lit;
+    };
     const Case cases[] = {
         { 0.0f, 0.0f, false },
         { 0.689582f, 0.0f, false }, // the float lies just below the threshold
         { 0.69f, 0.0f, true },
         { 0.0f, 1.0f, false },
         { 0.0f, 1.0001f, true },
-        { 0.5f, 2.0f, true },       // peak below, rms above
+        { 0.5f, 2.0f, true }, // peak below, rms above
         { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), false },
     };
 

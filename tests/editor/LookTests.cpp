@@ -6,15 +6,26 @@
 
 TEST (TooltipLook, BoxSizeForTextWidth)
 {
-    struct Case { int textWidth; int width, height; };
+    struct Case
+    {
+        int textWidth;
+        int width, height;
+    };
     const Case cases[] = {
-        { 0, 200, 57 },     { 100, 200, 57 },   { 152, 200, 57 },  { 153, 201, 57 },
-        { 552, 600, 57 },   { 553, 600, 82 },   { 1104, 600, 107 }, { 1200, 600, 107 },
+        { 0, 200, 57 },
+        { 100, 200, 57 },
+        { 152, 200, 57 },
+        { 153, 201, 57 },
+        { 552, 600, 57 },
+        { 553, 600, 82 },
+        { 1104, 600, 107 },
+        { 1200, 600, 107 },
     };
 
     for (const auto& c : cases)
     {
-        ModernTooltipLookAndFeel look ([&] (const juce::String&) { return c.textWidth; });
+        ModernTooltipLookAndFeel look ([&] (const juce::String&)
+                                       { return c.textWidth; });
         const auto box = look.getTooltipBounds ("tip", { 100, 500 }, { 0, 0, 2000, 1000 });
         EXPECT_EQ (box.getWidth(), c.width) << "text width " << c.textWidth;
         EXPECT_EQ (box.getHeight(), c.height) << "text width " << c.textWidth;
@@ -23,23 +34,29 @@ TEST (TooltipLook, BoxSizeForTextWidth)
 
 TEST (TooltipLook, PlacementBesideThePointer)
 {
-    ModernTooltipLookAndFeel look ([] (const juce::String&) { return 100; }); // 200 x 57
+    ModernTooltipLookAndFeel look ([] (const juce::String&)
+                                   { return 100; }); // 200 x 57
     const juce::Rectangle<int> area { 0, 0, 1000, 800 };
 
-    struct Case { juce::Point<int> pointer; juce::Rectangle<int> expected; };
+    struct Case
+    {
+        juce::Point<int> pointer;
+        juce::Rectangle<int> expected;
+    };
     const Case cases[] = {
-        { { 100, 400 }, { 115, 328, 200, 57 } },   // right of and above the pointer
-        { { 900, 400 }, { 685, 328, 200, 57 } },   // near the right edge: to the left
-        { { 100, 50 }, { 115, 65, 200, 57 } },     // near the top: below
+        { { 100, 400 }, { 115, 328, 200, 57 } }, // right of and above the pointer
+        { { 900, 400 }, { 685, 328, 200, 57 } }, // near the right edge: to the left
+        { { 100, 50 }, { 115, 65, 200, 57 } },   // near the top: below
         { { 150, 400 }, { 165, 328, 200, 57 } },
-        { { 785, 72 }, { 800, 0, 200, 57 } },      // exactly touching the right and top edges
+        { { 785, 72 }, { 800, 0, 200, 57 } }, // exactly touching the right and top edges
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (look.getTooltipBounds ("tip", c.pointer, area), c.expected) << c.pointer.toString();
 
     // too wide for either side: pushed inside the left edge
-    ModernTooltipLookAndFeel wide ([] (const juce::String&) { return 500; });
+    ModernTooltipLookAndFeel wide ([] (const juce::String&)
+                                   { return 500; });
     EXPECT_EQ (wide.getTooltipBounds ("tip", { 300, 400 }, { 0, 0, 600, 800 }).getX(), 5);
 }
 
@@ -92,7 +109,12 @@ TEST (InfoButtonLook, ImageReducedAndCentred)
 
 TEST (ToggleImage, HalfForState)
 {
-    struct Case { int imageHeight; bool on; juce::Colour expected; };
+    struct Case
+    {
+        int imageHeight;
+        bool on;
+        juce::Colour expected;
+    };
     const auto off = juce::Colours::red, on = juce::Colours::blue, spare = juce::Colours::green;
 
     for (const auto& c : { Case { 6, false, off }, Case { 6, true, on }, Case { 7, false, off }, Case { 7, true, on } })

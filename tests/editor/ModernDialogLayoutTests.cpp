@@ -23,22 +23,14 @@ void PrintTo (const LayoutCase& c, std::ostream* os) { uitest::printCaseName (c,
 
 // For W = 380 the column is x 40..340; the button row's top is H - 88.
 const LayoutCase layoutCases[] = {
-    { "Defaults", true, 0, "", false, "", "Cancel", 230,
-      {}, {}, {}, {}, { 40, 142, 142, 40 }, { 197, 142, 143, 40 } },
-    { "Save", false, 1, "", true, "NAME: (Location : User Folder / Category)", "CANCEL", 260,
-      {}, {}, { 40, 70, 300, 38 }, { 40, 113, 300, 35 }, { 40, 172, 142, 40 }, { 197, 172, 143, 40 } },
-    { "Delete", true, 2, "Are you sure?", false, "", "CANCEL", 260,
-      { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, {}, { 40, 172, 142, 40 }, { 197, 172, 143, 40 } },
-    { "About", true, 5, "Sorvane", false, "", "OK", 260,
-      { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, {}, { 40, 172, 142, 40 }, { 197, 172, 143, 40 } },
-    { "IconMessageAndField", true, 4, "Rename?", true, "", "Cancel", 320,
-      { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, { 40, 179, 300, 35 }, { 40, 232, 142, 40 }, { 197, 232, 143, 40 } },
-    { "OneButtonSpansTheRow", true, 3, "Done.", false, "", "", 260,
-      { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, {}, {}, { 40, 172, 300, 40 } },
-    { "TypeZeroKeepsTheIconRoomEmpty", true, 0, "Hello", true, "", "Cancel", 320,
-      {}, { 40, 70, 300, 74 }, {}, { 40, 159, 300, 35 }, { 40, 232, 142, 40 }, { 197, 232, 143, 40 } },
-    { "NoIconRoom", false, 5, "", false, "", "Cancel", 200,
-      {}, {}, {}, {}, { 40, 112, 142, 40 }, { 197, 112, 143, 40 } },
+    { "Defaults", true, 0, "", false, "", "Cancel", 230, {}, {}, {}, {}, { 40, 142, 142, 40 }, { 197, 142, 143, 40 } },
+    { "Save", false, 1, "", true, "NAME: (Location : User Folder / Category)", "CANCEL", 260, {}, {}, { 40, 70, 300, 38 }, { 40, 113, 300, 35 }, { 40, 172, 142, 40 }, { 197, 172, 143, 40 } },
+    { "Delete", true, 2, "Are you sure?", false, "", "CANCEL", 260, { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, {}, { 40, 172, 142, 40 }, { 197, 172, 143, 40 } },
+    { "About", true, 5, "Sorvane", false, "", "OK", 260, { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, {}, { 40, 172, 142, 40 }, { 197, 172, 143, 40 } },
+    { "IconMessageAndField", true, 4, "Rename?", true, "", "Cancel", 320, { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, { 40, 179, 300, 35 }, { 40, 232, 142, 40 }, { 197, 232, 143, 40 } },
+    { "OneButtonSpansTheRow", true, 3, "Done.", false, "", "", 260, { 160, 45, 60, 60 }, { 40, 90, 300, 74 }, {}, {}, {}, { 40, 172, 300, 40 } },
+    { "TypeZeroKeepsTheIconRoomEmpty", true, 0, "Hello", true, "", "Cancel", 320, {}, { 40, 70, 300, 74 }, {}, { 40, 159, 300, 35 }, { 40, 232, 142, 40 }, { 197, 232, 143, 40 } },
+    { "NoIconRoom", false, 5, "", false, "", "Cancel", 200, {}, {}, {}, {}, { 40, 112, 142, 40 }, { 197, 112, 143, 40 } },
 };
 
 DialogConfig configFor (const LayoutCase& c)
@@ -58,7 +50,8 @@ Rect boundsIfChild (const juce::Component& parent, const juce::Component* child)
     return child != nullptr && child->getParentComponent() == &parent && child->isVisible() ? child->getBounds() : Rect();
 }
 
-class ModernDialogLayout : public ::testing::TestWithParam<LayoutCase> {};
+class ModernDialogLayout : public ::testing::TestWithParam<LayoutCase>
+{};
 
 TEST_P (ModernDialogLayout, SizeAndChildRectangles)
 {
@@ -134,7 +127,12 @@ TEST (ModernDialogLayout, HintNeedsTheTextField)
 
 TEST (ModernDialogLayout, OnlyATitleBarPressLeftOfTheCloseSquareDragsTheWindow)
 {
-    struct { const char* where; juce::Point<float> from; bool moves; } presses[] = {
+    struct
+    {
+        const char* where;
+        juce::Point<float> from;
+        bool moves;
+    } presses[] = {
         { "title bar", { 5.0f, 5.0f }, true },
         { "title bar under the title", { 200.0f, 45.0f }, true },
         { "close square margin", { 375.0f, 5.0f }, false },
@@ -191,7 +189,8 @@ const KeyCase keyCases[] = {
     { "OtherKey", 'a', 0, true, false, "" },
 };
 
-class ModernDialogKeys : public ::testing::TestWithParam<KeyCase> {};
+class ModernDialogKeys : public ::testing::TestWithParam<KeyCase>
+{};
 
 TEST_P (ModernDialogKeys, KeyClicksTheRightButton)
 {
@@ -201,9 +200,12 @@ TEST_P (ModernDialogKeys, KeyClicksTheRightButton)
     ModernStyledDialog panel (config);
 
     juce::String clicked;
-    panel.getPrimaryButton().onClick = [&] { clicked = "primary"; };
-    panel.getSecondaryButton().onClick = [&] { clicked = "secondary"; };
-    panel.getCloseButton().onClick = [&] { clicked = "close"; };
+    panel.getPrimaryButton().onClick = [&]
+    { clicked = "primary"; };
+    panel.getSecondaryButton().onClick = [&]
+    { clicked = "secondary"; };
+    panel.getCloseButton().onClick = [&]
+    { clicked = "close"; };
 
     const juce::KeyPress key (c.keyCode, juce::ModifierKeys (c.modifiers), c.keyCode == 'a' ? 'a' : 0);
     EXPECT_EQ (panel.keyPressed (key), c.used);
@@ -254,7 +256,7 @@ juce::Colour pixel (const juce::Image& image, int x, int y) { return image.getPi
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
 TEST (ModernDialogDrawing, PanelColours)
@@ -266,7 +268,7 @@ TEST (ModernDialogDrawing, PanelColours)
 
     EXPECT_TRUE (near (pixel (image, 5, 30), juce::Colour (0xFF383838)));   // title bar
     EXPECT_TRUE (near (pixel (image, 100, 45), juce::Colour (0xFF1A1A1A))); // divider
-    EXPECT_TRUE (near (pixel (image, 5, 120), juce::Colour (0xFF1C1C1C))); // body
+    EXPECT_TRUE (near (pixel (image, 5, 120), juce::Colour (0xFF1C1C1C)));  // body
 }
 
 struct IconCase
@@ -339,8 +341,15 @@ TEST (ModernDialogDrawing, ButtonBodyFollowsItsState)
     auto& button = panel.getPrimaryButton();
     ModernStyledDialog::ModernButtonLookAndFeel look;
 
-    struct { bool over, down; juce::uint32 fill; } states[] = {
-        { false, false, 0x00000000 }, { true, false, 0xFFF0F0F0 }, { false, true, 0xFFE0E0E0 }, { true, true, 0xFFE0E0E0 }
+    struct
+    {
+        bool over, down;
+        juce::uint32 fill;
+    } states[] = {
+        { false, false, 0x00000000 },
+        { true, false, 0xFFF0F0F0 },
+        { false, true, 0xFFE0E0E0 },
+        { true, true, 0xFFE0E0E0 }
     };
 
     for (const auto& s : states)

@@ -49,7 +49,8 @@ TEST (ModernDialogLifetime, ParentDeletedRightAfterConfirmingAnswersNotConfirmed
     DialogDriver driver ({ [&] (CustomDialogWindow&, ModernStyledDialog& panel)
                            {
                                panel.getPrimaryButton().triggerClick();
-                               juce::MessageManager::callAsync ([&] { parent.reset(); });
+                               juce::MessageManager::callAsync ([&]
+                                                                { parent.reset(); });
                                return true;
                            } });
 
@@ -62,7 +63,8 @@ TEST (ModernDialogLifetime, ParentDeletedRightAfterConfirmingAnswersNotConfirmed
     else
         EXPECT_FALSE (result.confirmed);
 
-    dispatchUntil ([&] { return parent == nullptr; });
+    dispatchUntil ([&]
+                   { return parent == nullptr; });
     EXPECT_EQ (findOpenDialog(), nullptr);
 }
 
@@ -75,12 +77,16 @@ struct QuickClose
 void PrintTo (const QuickClose& c, std::ostream* os) { uitest::printCaseName (c, os); }
 
 const QuickClose quickCloses[] = {
-    { "CrossClicked", [] (CustomDialogWindow&, ModernStyledDialog& panel) { clickOn (panel.getCloseButton()); } },
-    { "ConfirmClicked", [] (CustomDialogWindow&, ModernStyledDialog& panel) { clickOn (panel.getPrimaryButton()); } },
-    { "EscapeOnPanel", [] (CustomDialogWindow&, ModernStyledDialog& panel) { panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+    { "CrossClicked", [] (CustomDialogWindow&, ModernStyledDialog& panel)
+      { clickOn (panel.getCloseButton()); } },
+    { "ConfirmClicked", [] (CustomDialogWindow&, ModernStyledDialog& panel)
+      { clickOn (panel.getPrimaryButton()); } },
+    { "EscapeOnPanel", [] (CustomDialogWindow&, ModernStyledDialog& panel)
+      { panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
 };
 
-class ModernDialogQuickCloseLifetime : public ::testing::TestWithParam<QuickClose> {};
+class ModernDialogQuickCloseLifetime : public ::testing::TestWithParam<QuickClose>
+{};
 
 TEST_P (ModernDialogQuickCloseLifetime, ClosingBeforeTheFocusTaskRunsIsHarmless)
 {
@@ -92,13 +98,12 @@ TEST_P (ModernDialogQuickCloseLifetime, ClosingBeforeTheFocusTaskRunsIsHarmless)
     // Posted before the dialog opens, so it runs in the modal loop's first turn,
     // long before the 50 ms focus task.
     juce::MessageManager::callAsync ([&]
-    {
+                                     {
         if (auto* window = findOpenDialog())
         {
             field = &panelOf (*window).getTextInput();
             close (*window, panelOf (*window));
-        }
-    });
+        } });
 
     showModernStyledDialog (&parent, nameDialog());
 

@@ -48,9 +48,12 @@ DialogStep watchButtons (juce::String& clicked)
 {
     return [&clicked] (CustomDialogWindow&, ModernStyledDialog& panel)
     {
-        panel.getPrimaryButton().onClick = [&clicked] { clicked = "primary"; };
-        panel.getSecondaryButton().onClick = [&clicked] { clicked = "secondary"; };
-        panel.getCloseButton().onClick = [&clicked] { clicked = "close"; };
+        panel.getPrimaryButton().onClick = [&clicked]
+        { clicked = "primary"; };
+        panel.getSecondaryButton().onClick = [&clicked]
+        { clicked = "secondary"; };
+        panel.getCloseButton().onClick = [&clicked]
+        { clicked = "close"; };
         return true;
     };
 }
@@ -68,22 +71,49 @@ struct AnswerCase
 void PrintTo (const AnswerCase& c, std::ostream* os) { uitest::printCaseName (c, os); }
 
 const AnswerCase answerCases[] = {
-    { "ReturnConfirms", twoButtons, [] { return std::vector<DialogStep> { pressKey (returnKey()) }; }, true, "", "primary" },
-    { "EscapeClicksSecondButton", twoButtons, [] { return std::vector<DialogStep> { pressKey (escapeKey()) }; }, false, "", "secondary" },
-    { "EscapeWithoutSecondButtonClicksCross", oneButton, [] { return std::vector<DialogStep> { pressKey (escapeKey()) }; }, false, "", "close" },
-    { "CrossClickCancels", twoButtons, [] { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getCloseButton) }; }, false, "", "close" },
-    { "PrimaryClickWithoutFieldGivesNoText", twoButtons, [] { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getPrimaryButton) }; }, true, "", "primary" },
-    { "SecondaryClickCancels", twoButtons, [] { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getSecondaryButton) }; }, false, "", "secondary" },
-    { "ShiftReturnIsIgnored", twoButtons, [] { return std::vector<DialogStep> { pressKey (shiftReturn()), pressKey (escapeKey()) }; }, false, "", "secondary" },
-    { "CtrlEscapeIsIgnored", twoButtons, [] { return std::vector<DialogStep> { pressKey (ctrlEscape()), pressKey (returnKey()) }; }, true, "", "primary" },
-    { "ReturnInFieldConfirmsWithItsText", withTextField, [] { return std::vector<DialogStep> { pressKey (returnKey()) }; }, true, "Old Name", "primary" },
-    { "TypingReplacesSelectedText", withTextField, [] { return std::vector<DialogStep> { typeText ("new"), pressKey (returnKey()) }; }, true, "new", "primary" },
-    { "EscapeInFieldCancelsWithoutText", withTextField, [] { return std::vector<DialogStep> { typeText ("x"), pressKey (escapeKey()) }; }, false, "", "secondary" },
-    { "ShiftReturnInFieldIsIgnored", withTextField, [] { return std::vector<DialogStep> { pressKey (shiftReturn()), typeText ("y"), pressKey (returnKey()) }; }, true, "y", "primary" },
-    { "CrossWithFieldCancelsWithoutText", withTextField, [] { return std::vector<DialogStep> { typeText ("z"), clickButton (&ModernStyledDialog::getCloseButton) }; }, false, "", "close" },
+    { "ReturnConfirms", twoButtons, []
+      { return std::vector<DialogStep> { pressKey (returnKey()) }; },
+      true, "", "primary" },
+    { "EscapeClicksSecondButton", twoButtons, []
+      { return std::vector<DialogStep> { pressKey (escapeKey()) }; },
+      false, "", "secondary" },
+    { "EscapeWithoutSecondButtonClicksCross", oneButton, []
+      { return std::vector<DialogStep> { pressKey (escapeKey()) }; },
+      false, "", "close" },
+    { "CrossClickCancels", twoButtons, []
+      { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getCloseButton) }; },
+      false, "", "close" },
+    { "PrimaryClickWithoutFieldGivesNoText", twoButtons, []
+      { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getPrimaryButton) }; },
+      true, "", "primary" },
+    { "SecondaryClickCancels", twoButtons, []
+      { return std::vector<DialogStep> { clickButton (&ModernStyledDialog::getSecondaryButton) }; },
+      false, "", "secondary" },
+    { "ShiftReturnIsIgnored", twoButtons, []
+      { return std::vector<DialogStep> { pressKey (shiftReturn()), pressKey (escapeKey()) }; },
+      false, "", "secondary" },
+    { "CtrlEscapeIsIgnored", twoButtons, []
+      { return std::vector<DialogStep> { pressKey (ctrlEscape()), pressKey (returnKey()) }; },
+      true, "", "primary" },
+    { "ReturnInFieldConfirmsWithItsText", withTextField, []
+      { return std::vector<DialogStep> { pressKey (returnKey()) }; },
+      true, "Old Name", "primary" },
+    { "TypingReplacesSelectedText", withTextField, []
+      { return std::vector<DialogStep> { typeText ("new"), pressKey (returnKey()) }; },
+      true, "new", "primary" },
+    { "EscapeInFieldCancelsWithoutText", withTextField, []
+      { return std::vector<DialogStep> { typeText ("x"), pressKey (escapeKey()) }; },
+      false, "", "secondary" },
+    { "ShiftReturnInFieldIsIgnored", withTextField, []
+      { return std::vector<DialogStep> { pressKey (shiftReturn()), typeText ("y"), pressKey (returnKey()) }; },
+      true, "y", "primary" },
+    { "CrossWithFieldCancelsWithoutText", withTextField, []
+      { return std::vector<DialogStep> { typeText ("z"), clickButton (&ModernStyledDialog::getCloseButton) }; },
+      false, "", "close" },
 };
 
-class ModernDialogAnswers : public ::testing::TestWithParam<AnswerCase> {};
+class ModernDialogAnswers : public ::testing::TestWithParam<AnswerCase>
+{};
 
 TEST_P (ModernDialogAnswers, UserInputGivesResult)
 {
@@ -181,8 +211,7 @@ TEST (ModernDialog, InstalledRunnerAnswersInsteadOfTheDialog)
                                              ++calls;
                                              seenTitle = config.title;
                                              EXPECT_EQ (p, &parent);
-                                             return DialogResult { true, "typed" };
-                                         });
+                                             return DialogResult { true, "typed" }; });
 
         DialogConfig config;
         config.title = "Asked";

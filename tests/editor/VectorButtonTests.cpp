@@ -30,7 +30,7 @@ struct Painted : ButtonType
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
 juce::String describe (juce::Colour c) { return c.toDisplayString (true); }
@@ -57,7 +57,8 @@ juce::Colour expectedIcon (const StateCase& s, juce::uint32 hoverColour)
     return juce::Colour (s.body).overlaidWith (juce::Colour (s.hovered ? hoverColour : ModernVectorButton::restIconColour));
 }
 
-class VectorButtonStates : public ::testing::TestWithParam<StateCase> {};
+class VectorButtonStates : public ::testing::TestWithParam<StateCase>
+{};
 
 TEST_P (VectorButtonStates, BodyShadowAndIconColours)
 {
@@ -120,7 +121,12 @@ struct AreaProbe : ModernVectorButton
 
 TEST (VectorButtonIconArea, InsetComesFromTheWidthAndNeverGoesNegative)
 {
-    struct { int w, h; bool down; juce::Rectangle<float> area; } cases[] = {
+    struct
+    {
+        int w, h;
+        bool down;
+        juce::Rectangle<float> area;
+    } cases[] = {
         { 45, 45, false, { 11.25f, 11.25f, 22.5f, 22.5f } },
         { 45, 45, true, { 11.25f, 12.25f, 22.5f, 22.5f } },
         { 60, 40, false, { 15.0f, 15.0f, 30.0f, 10.0f } },

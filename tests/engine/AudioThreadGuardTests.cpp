@@ -33,10 +33,10 @@ TEST (AudioThreadGuardConcurrency, WaiterGetsInOnceTheBlockEnds)
     {
         const AudioThreadGuard::ScopedTry block (guard);
         ASSERT_TRUE (block.isEntered());
-        waiter = std::thread ([&] {
+        waiter = std::thread ([&]
+                              {
             const AudioThreadGuard::Scoped preparing (guard);
-            entered = true;
-        });
+            entered = true; });
         // The waiter cannot get in while the block runs.
         for (int i = 0; i < 1000 && ! entered.load(); ++i)
             std::this_thread::yield();

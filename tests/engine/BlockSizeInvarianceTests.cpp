@@ -12,7 +12,11 @@ using namespace sorvane::test;
 // sample for sample.
 TEST (BlockSizeInvariance, EveryCuttingGivesTheSameSamples)
 {
-    struct Cutting { int prepared; int fixed; };
+    struct Cutting
+    {
+        int prepared;
+        int fixed;
+    };
     const Cutting cuttings[] = { { 512, 512 }, { 1, 1 }, { 16, 16 }, { 64, 64 }, { 4096, 4096 }, { 512, 0 } };
 
     for (const double rate : { 44100.0, 48000.0, 96000.0 })

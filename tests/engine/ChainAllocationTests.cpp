@@ -28,10 +28,11 @@ TEST (ChainAllocation, CounterSeesAllocationsOnItsThreadOnly)
     EXPECT_GE (counter.count(), afterMalloc + 2) << "JUCE heap blocks";
 
     const auto beforeThread = counter.count();
-    std::thread ([] {
+    std::thread ([]
+                 {
         for (int i = 0; i < 100; ++i)
-            auto v = std::make_unique<std::vector<float>> (1000);
-    }).join();
+            auto v = std::make_unique<std::vector<float>> (1000); })
+        .join();
     EXPECT_LT (counter.count(), beforeThread + 100) << "another thread's allocations are not counted";
 }
 
@@ -39,7 +40,11 @@ TEST (ChainAllocation, CounterSeesAllocationsOnItsThreadOnly)
 // music-like input never gives NaN, infinity or denormals.
 TEST (ChainAllocation, ProcessBlockNeitherAllocatesNorProducesNonNumbers)
 {
-    struct Block { int prepared; int delivered; };
+    struct Block
+    {
+        int prepared;
+        int delivered;
+    };
     const Block blocks[] = { { 1, 1 }, { 64, 64 }, { 512, 512 }, { 1024, 1024 }, { 256, 256 * 3 + 17 } /* oversized */, { 512, 0 } };
 
     for (const double rate : { 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
@@ -51,9 +56,7 @@ TEST (ChainAllocation, ProcessBlockNeitherAllocatesNorProducesNonNumbers)
                 setValues (*p, { { "ultraButton", ultra }, { "driveKnob", 0.8f }, { "TYPEButton", 1.0f } });
                 // Every equaliser band (the 16 kHz band and 20 kHz low-pass reach half of the
                 // lowest rate), the width stage and a dry share on.
-                setValues (*p, { { "LPHPButton", 1.0f }, { "EXPButton", 1.0f }, { "LFKnob", 12.0f }, { "LMKnob", -10.0f },
-                                 { "HMKnob", 10.0f }, { "HFKnob", 16.0f }, { "HFFreqKnob", 2.0f }, { "lpKnob", 20000.0f },
-                                 { "expLKnob", 1.0f }, { "expHKnob", 0.0f }, { "drymixKnob", 60.0f } });
+                setValues (*p, { { "LPHPButton", 1.0f }, { "EXPButton", 1.0f }, { "LFKnob", 12.0f }, { "LMKnob", -10.0f }, { "HMKnob", 10.0f }, { "HFKnob", 16.0f }, { "HFFreqKnob", 2.0f }, { "lpKnob", 20000.0f }, { "expLKnob", 1.0f }, { "expHKnob", 0.0f }, { "drymixKnob", 60.0f } });
                 p->prepareToPlay (rate, block.prepared);
 
                 juce::AudioBuffer<float> buffer (2, juce::jmax (1, block.delivered));

@@ -24,7 +24,8 @@ TEST (ChainConcurrency, PrepareReleaseAndRestoreNeverRaceARunningBlock)
     std::atomic<int> blocksRun { 0 };
     std::atomic<bool> sawNonNumber { false };
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::AudioBuffer<float> buffer (2, 700); // longer than some preparations: cut into pieces
         juce::MidiBuffer midi;
         unsigned seed = 0;
@@ -35,10 +36,10 @@ TEST (ChainConcurrency, PrepareReleaseAndRestoreNeverRaceARunningBlock)
             if (! allSamplesNormal (buffer))
                 sawNonNumber = true;
             ++blocksRun;
-        }
-    });
+        } });
 
-    std::thread host ([&] {
+    std::thread host ([&]
+                      {
         const double rates[] = { 44100, 48000, 96000, 32000 };
         const int sizes[] = { 128, 512, 1024, 64 };
         for (int i = 0; i < 24; ++i)
@@ -46,16 +47,15 @@ TEST (ChainConcurrency, PrepareReleaseAndRestoreNeverRaceARunningBlock)
             p->prepareToPlay (rates[i % 4], sizes[(i / 4) % 4]);
             if (i % 3 == 2)
                 p->releaseResources();
-        }
-    });
+        } });
 
-    std::thread restorer ([&] {
+    std::thread restorer ([&]
+                          {
         for (int i = 0; i < 60; ++i)
         {
             const auto& state = (i % 2 == 0) ? highQualityState : otherState;
             p->setStateInformation (state.getData(), (int) state.getSize());
-        }
-    });
+        } });
 
     host.join();
     restorer.join();

@@ -57,13 +57,21 @@ TEST (ChainRobustness, HostileInputLeavesNoTraceAfterFiveSeconds)
     constexpr double rate = 44100.0;
     const int second = (int) rate;
     const float huge = std::numeric_limits<float>::max();
-    struct Hostile { const char* name; std::function<float (int)> sample; };
+    struct Hostile
+    {
+        const char* name;
+        std::function<float (int)> sample;
+    };
     const auto loud = musicLike (10 * second, rate, -6.0);
     const Hostile cases[] = {
-        { "DC at +1", [] (int) { return 1.0f; } },
-        { "full-scale square", [] (int k) { return (k / 220) % 2 ? 1.0f : -1.0f; } },
-        { "+12 dBFS music", [&loud] (int k) { return 4.0f * loud[(size_t) k]; } },
-        { "+/-FLT_MAX", [huge] (int k) { return k % 2 ? huge : -huge; } },
+        { "DC at +1", [] (int)
+          { return 1.0f; } },
+        { "full-scale square", [] (int k)
+          { return (k / 220) % 2 ? 1.0f : -1.0f; } },
+        { "+12 dBFS music", [&loud] (int k)
+          { return 4.0f * loud[(size_t) k]; } },
+        { "+/-FLT_MAX", [huge] (int k)
+          { return k % 2 ? huge : -huge; } },
     };
 
     const auto music = stereoMusic (10 * second, rate, -20.0);

@@ -68,7 +68,8 @@ TEST (HostileState, EveryFamilyLeavesAFiniteInRangeInstanceInBoundedTimeAndMemor
         p->setStateInformation (good.getData(), (int) good.getSize());
 
         // Processor time: a busy machine must not fail the limit.
-        const auto ms = cpuMillisecondsFor ([&] { p->setStateInformation (c.bytes.getData(), (int) c.bytes.getSize()); });
+        const auto ms = cpuMillisecondsFor ([&]
+                                            { p->setStateInformation (c.bytes.getData(), (int) c.bytes.getSize()); });
         auto& [count, slowest] = slowestByFamily[c.family];
         ++count;
 

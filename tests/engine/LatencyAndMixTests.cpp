@@ -54,7 +54,11 @@ void loadPassThroughModels (GuipluginAudioProcessor& p)
 // on the dry path alone; the latency stays the same when a switch moves.
 TEST (Latency, ImpulsePeakSitsAtTheReportedLatencyOnEveryRoad)
 {
-    struct Road { const char* name; std::vector<std::pair<const char*, float>> values; };
+    struct Road
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> values;
+    };
     const Road roads[] = {
         { "wet", { { "drymixKnob", 100.0f } } },
         { "wet, high quality", { { "drymixKnob", 100.0f }, { "ultraButton", 1.0f } } },
@@ -187,7 +191,11 @@ std::vector<double> responseDb (GuipluginAudioProcessor& p, double rate, const s
 // default switches, with every equaliser band off and with the drive off.
 TEST (Mix, HalfWetHalfDryIsFlat)
 {
-    struct Case { const char* name; std::vector<std::pair<const char*, float>> values; };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> values;
+    };
     const Case cases[] = {
         { "defaults", {} },
         { "every band off", { { "LFButton", 0.0f }, { "HFButton", 0.0f }, { "LMButton", 0.0f }, { "HMButton", 0.0f } } },

@@ -22,7 +22,8 @@ TEST (MakeupTiming, SettlesAlikeAtEveryBlockSize)
         auto p = preparedProcessor (rate, block);
         const auto output = renderStream (*p, input, cutStream (length, block, 0, {}));
 
-        auto difference = [&] (int end, int window) { return windowDb (output, end - window, window) - windowDb (input, end - window, window); };
+        auto difference = [&] (int end, int window)
+        { return windowDb (output, end - window, window) - windowDb (input, end - window, window); };
         const double settled = difference (length, 2 * period);
         int settledAt = 0;
         for (int end = period; end <= length; end += second / 2)

@@ -18,8 +18,7 @@ TEST (NonFiniteInput, DoesNotPoisonLaterBlocks)
         {
             SCOPED_TRACE (juce::String (value) + (highQuality ? " HQ" : ""));
             auto p = preparedProcessor (48000.0, 256);
-            setValues (*p, { { "ultraButton", highQuality ? 1.0f : 0.0f }, { "EXPButton", 1.0f }, { "LPHPButton", 1.0f },
-                             { "LFKnob", 6.0f }, { "drymixKnob", 50.0f } });
+            setValues (*p, { { "ultraButton", highQuality ? 1.0f : 0.0f }, { "EXPButton", 1.0f }, { "LPHPButton", 1.0f }, { "LFKnob", 6.0f }, { "drymixKnob", 50.0f } });
 
             juce::AudioBuffer<float> buffer (2, 256);
             juce::MidiBuffer midi;

@@ -64,7 +64,8 @@ struct MendCase
 };
 } // namespace
 
-class MakeupMend : public ::testing::TestWithParam<MendCase> {};
+class MakeupMend : public ::testing::TestWithParam<MendCase>
+{};
 
 // Two minutes of music-like material at -18 dBFS RMS: the settled output level
 // minus the input level. The measurement no longer counts the drive, so the
@@ -85,7 +86,8 @@ TEST_P (MakeupMend, SettledLevelDifference)
 
     // Output minus input over the last three half-minutes.
     const size_t n = input.size(), window = (size_t) (30.0 * kRate);
-    auto differenceEnding = [&] (size_t end) { return levelDb (output, end - window, end) - levelDb (input, end - window, end); };
+    auto differenceEnding = [&] (size_t end)
+    { return levelDb (output, end - window, end) - levelDb (input, end - window, end); };
     const double early = differenceEnding (n - 2 * window), before = differenceEnding (n - window), settled = differenceEnding (n);
     const double s = p->outputStages.makeup.levelDifferenceDb;
 
@@ -106,7 +108,8 @@ TEST_P (MakeupMend, SettledLevelDifference)
 INSTANTIATE_TEST_SUITE_P (Drives, MakeupMend,
                           ::testing::Values (MendCase { 0.1496f, true }, MendCase { 0.3f, true }, MendCase { 0.5782f, true }, MendCase { 1.0f, true },
                                              MendCase { 0.1496f, false }, MendCase { 0.3f, false }, MendCase { 0.5782f, false }, MendCase { 1.0f, false }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.passThrough ? "PassThrough" : "Trained") + "Drive" + std::to_string ((int) std::lround (testInfo.param.drive * 10000)); });
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param.passThrough ? "PassThrough" : "Trained") + "Drive" + std::to_string ((int) std::lround (testInfo.param.drive * 10000)); });
 
 TEST (OutputChain, BandwidthKnobsChangeNothing)
 {
@@ -116,8 +119,7 @@ TEST (OutputChain, BandwidthKnobsChangeNothing)
     {
         auto p = makeProcessor();
         loadFixtureModels (*p);
-        setValues (*p, { { "LMKnob", 6.0f }, { "HMKnob", -5.0f }, { "LFKnob", 3.0f }, { "HFKnob", 4.0f }, { "LPHPButton", 1.0f },
-                         { "EXPButton", 1.0f }, { "LMQKnob", q.first }, { "HMQKnob", q.second } });
+        setValues (*p, { { "LMKnob", 6.0f }, { "HMKnob", -5.0f }, { "LFKnob", 3.0f }, { "HFKnob", 4.0f }, { "LPHPButton", 1.0f }, { "EXPButton", 1.0f }, { "LMQKnob", q.first }, { "HMQKnob", q.second } });
         p->setRateAndBufferSizeDetails (kRate, kBlock);
         p->prepareToPlay (kRate, kBlock);
         const auto output = runThrough (*p, input);
@@ -131,11 +133,11 @@ TEST (OutputChain, BandwidthKnobsChangeNothing)
 TEST (OutputChain, WidthTargetsMoveOnlyWhileTheEqualiserRuns)
 {
     auto p = preparedProcessor (kRate, kBlock);
-    setValues (*p, { { "LPHPButton", 0.0f }, { "LFButton", 0.0f }, { "LMButton", 0.0f }, { "HMButton", 0.0f }, { "HFButton", 0.0f },
-                     { "EXPButton", 1.0f }, { "expLKnob", 0.3f } });
+    setValues (*p, { { "LPHPButton", 0.0f }, { "LFButton", 0.0f }, { "LMButton", 0.0f }, { "HMButton", 0.0f }, { "HFButton", 0.0f }, { "EXPButton", 1.0f }, { "expLKnob", 0.3f } });
     juce::AudioBuffer<float> block (2, kBlock);
     juce::MidiBuffer midi;
-    auto run = [&] { fillWithSignal (block); p->processBlock (block, midi); };
+    auto run = [&]
+    { fillWithSignal (block); p->processBlock (block, midi); };
 
     run();
     const auto& ramp = p->outputStages.width.lowWidthRamp;

@@ -46,12 +46,30 @@ TEST (Preparation, FirstPreparationFigures)
 {
     // Meter history and pre-roll follow the control tick (512 samples up to 48 kHz,
     // 1024 at 88.2 and 96 kHz), not the host's block size.
-    struct Case { double rate; int block; int needleSteps; int gainSteps; size_t history; int preRollTicks; size_t oversampling; int tick; };
+    struct Case
+    {
+        double rate;
+        int block;
+        int needleSteps;
+        int gainSteps;
+        size_t history;
+        int preRollTicks;
+        size_t oversampling;
+        int tick;
+    };
     const Case cases[] = {
-        { 44100, 512, 44, 4410, 25, 10, 2, 512 },  { 44100, 4096, 44, 4410, 25, 10, 2, 512 },  { 44100, 16384, 44, 4410, 25, 10, 2, 512 },
-        { 48000, 512, 48, 4800, 28, 10, 2, 512 },  { 48000, 4096, 48, 4800, 28, 10, 2, 512 },  { 48000, 16384, 48, 4800, 28, 10, 2, 512 },
-        { 88200, 512, 88, 8820, 25, 5, 1, 1024 },  { 88200, 4096, 88, 8820, 25, 5, 1, 1024 },  { 88200, 16384, 88, 8820, 25, 5, 1, 1024 },
-        { 96000, 512, 96, 9600, 28, 5, 1, 1024 },  { 96000, 4096, 96, 9600, 28, 5, 1, 1024 },  { 96000, 16384, 96, 9600, 28, 5, 1, 1024 },
+        { 44100, 512, 44, 4410, 25, 10, 2, 512 },
+        { 44100, 4096, 44, 4410, 25, 10, 2, 512 },
+        { 44100, 16384, 44, 4410, 25, 10, 2, 512 },
+        { 48000, 512, 48, 4800, 28, 10, 2, 512 },
+        { 48000, 4096, 48, 4800, 28, 10, 2, 512 },
+        { 48000, 16384, 48, 4800, 28, 10, 2, 512 },
+        { 88200, 512, 88, 8820, 25, 5, 1, 1024 },
+        { 88200, 4096, 88, 8820, 25, 5, 1, 1024 },
+        { 88200, 16384, 88, 8820, 25, 5, 1, 1024 },
+        { 96000, 512, 96, 9600, 28, 5, 1, 1024 },
+        { 96000, 4096, 96, 9600, 28, 5, 1, 1024 },
+        { 96000, 16384, 96, 9600, 28, 5, 1, 1024 },
     };
 
     for (const auto& c : cases)
@@ -146,7 +164,11 @@ TEST (Preparation, ReleasedProcessorLeavesBlocksUntouchedAndRestsTheNeedle)
 
 TEST (Preparation, RefusesWhatCannotBePrepared)
 {
-    struct Case { double rate; int block; };
+    struct Case
+    {
+        double rate;
+        int block;
+    };
     const Case cases[] = { { 44100, 0 }, { 44100, -64 }, { 0, 512 }, { -48000, 512 }, { std::nan (""), 512 }, { INFINITY, 512 } };
 
     for (const auto& c : cases)

@@ -33,7 +33,11 @@ TEST (ProcessorShell, FixedAnswers)
 TEST (ProcessorShell, BusLayoutRule)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },

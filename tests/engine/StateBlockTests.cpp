@@ -8,11 +8,39 @@ using namespace sorvane::test;
 namespace
 {
 const char* const kNodeOrder[] = {
-    "AGButton", "ATKButton", "DriveButton", "EXPButton", "HFButton", "HFFreqKnob", "HFKnob",
-    "HMButton", "HMFreqKnob", "HMKnob", "HMQKnob", "LFButton", "LFFreqKnob", "LFKnob",
-    "LMButton", "LMFreqKnob", "LMKnob", "LMQKnob", "LPHPButton", "PREPOSTButton", "TYPEButton",
-    "driveKnob", "driveTypeKnob", "drymixKnob", "expHKnob", "expLKnob", "hpKnob", "intrimKnob",
-    "lpKnob", "outPKnob", "outtrimKnob", "powerButton", "ultraButton",
+    "AGButton",
+    "ATKButton",
+    "DriveButton",
+    "EXPButton",
+    "HFButton",
+    "HFFreqKnob",
+    "HFKnob",
+    "HMButton",
+    "HMFreqKnob",
+    "HMKnob",
+    "HMQKnob",
+    "LFButton",
+    "LFFreqKnob",
+    "LFKnob",
+    "LMButton",
+    "LMFreqKnob",
+    "LMKnob",
+    "LMQKnob",
+    "LPHPButton",
+    "PREPOSTButton",
+    "TYPEButton",
+    "driveKnob",
+    "driveTypeKnob",
+    "drymixKnob",
+    "expHKnob",
+    "expLKnob",
+    "hpKnob",
+    "intrimKnob",
+    "lpKnob",
+    "outPKnob",
+    "outtrimKnob",
+    "powerButton",
+    "ultraButton",
 };
 
 juce::MemoryBlock blockOf (const juce::ValueTree& tree)
@@ -192,20 +220,27 @@ TEST (StateBlock, HostileBlocksFinishInBoundedTimeAndMemory)
 
     std::vector<std::pair<const char*, juce::MemoryBlock>> cases;
 
-    cases.emplace_back ("huge property count", crafted ([] (auto& o) { o.writeString ("SORVANE"); putCompressedInt (o, 0x7fffffff); }));
-    cases.emplace_back ("huge child count", crafted ([] (auto& o) { o.writeString ("SORVANE"); putCompressedInt (o, 0); putCompressedInt (o, 1 << 30); }));
-    cases.emplace_back ("huge array", crafted ([] (auto& o) {
+    cases.emplace_back ("huge property count", crafted ([] (auto& o)
+                                                        { o.writeString ("SORVANE"); putCompressedInt (o, 0x7fffffff); }));
+    cases.emplace_back ("huge child count", crafted ([] (auto& o)
+                                                     { o.writeString ("SORVANE"); putCompressedInt (o, 0); putCompressedInt (o, 1 << 30); }));
+    cases.emplace_back ("huge array", crafted ([] (auto& o)
+                                               {
         o.writeString ("A"); putCompressedInt (o, 1); o.writeString ("x");
         putCompressedInt (o, 5); o.writeByte (7); putCompressedInt (o, 0x7fffffff); }));
-    cases.emplace_back ("huge binary", crafted ([] (auto& o) {
+    cases.emplace_back ("huge binary", crafted ([] (auto& o)
+                                                {
         o.writeString ("A"); putCompressedInt (o, 1); o.writeString ("x");
         putCompressedInt (o, 0x7fffffff); o.writeByte (8); }));
-    cases.emplace_back ("huge string", crafted ([] (auto& o) {
+    cases.emplace_back ("huge string", crafted ([] (auto& o)
+                                                {
         o.writeString ("A"); putCompressedInt (o, 1); o.writeString ("x");
         putCompressedInt (o, 0x7fffffff); o.writeByte (5); o.writeString ("abc"); }));
-    cases.emplace_back ("deep nesting", crafted ([] (auto& o) {
+    cases.emplace_back ("deep nesting", crafted ([] (auto& o)
+                                                 {
         for (int i = 0; i < 100000; ++i) { o.writeString ("N"); putCompressedInt (o, 0); putCompressedInt (o, 1); } }));
-    cases.emplace_back ("nested arrays", crafted ([] (auto& o) {
+    cases.emplace_back ("nested arrays", crafted ([] (auto& o)
+                                                  {
         o.writeString ("A"); putCompressedInt (o, 1); o.writeString ("x");
         for (int i = 0; i < 100000; ++i) { putCompressedInt (o, 2); o.writeByte (7); putCompressedInt (o, 1); } }));
     cases.emplace_back ("oversized", juce::MemoryBlock (8 << 20, true));

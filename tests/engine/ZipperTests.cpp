@@ -25,7 +25,12 @@ double largestStep (const juce::AudioBuffer<float>& b, int start, int end)
 // largest step (before the turn or once settled, whichever is larger).
 TEST (Zipper, NoContinuousKnobSteps)
 {
-    struct Knob { const char* id; float from, to; std::vector<std::pair<const char*, float>> setUp; };
+    struct Knob
+    {
+        const char* id;
+        float from, to;
+        std::vector<std::pair<const char*, float>> setUp;
+    };
     const Knob knobs[] = {
         { "drymixKnob", 100.0f, 0.0f, {} },
         { "driveKnob", 0.1496f, 1.0f, {} },

@@ -88,7 +88,7 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size) noex
 
 #if SORVANE_COUNT_WITH_SANITIZER_HOOK
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                         void (*) (const volatile void*));
+                                                          void (*) (const volatile void*));
 
 namespace
 {
@@ -103,11 +103,11 @@ namespace sorvane::test
 {
 bool allocationCountingAvailable() noexcept
 {
-   #if SORVANE_COUNT_WITH_SANITIZER_HOOK
+#if SORVANE_COUNT_WITH_SANITIZER_HOOK
     return hookInstalled;
-   #else
+#else
     return SORVANE_COUNT_ALLOCATIONS != 0;
-   #endif
+#endif
 }
 
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept

@@ -25,8 +25,7 @@ inline void setValues (GuipluginAudioProcessor& p, std::initializer_list<std::pa
 /** Settings under which the block's output is the processed path alone, with no equaliser. */
 inline void isolateProcessedPath (GuipluginAudioProcessor& p)
 {
-    setValues (p, { { "AGButton", 0.0f }, { "drymixKnob", 100.0f }, { "outPKnob", 1.0f }, { "EXPButton", 0.0f },
-                    { "LPHPButton", 0.0f }, { "LFButton", 0.0f }, { "LMButton", 0.0f }, { "HMButton", 0.0f }, { "HFButton", 0.0f } });
+    setValues (p, { { "AGButton", 0.0f }, { "drymixKnob", 100.0f }, { "outPKnob", 1.0f }, { "EXPButton", 0.0f }, { "LPHPButton", 0.0f }, { "LFButton", 0.0f }, { "LMButton", 0.0f }, { "HMButton", 0.0f }, { "HFButton", 0.0f } });
 }
 
 /** Replaces every loaded model with small fixture models, so exact results do not depend on training. */

@@ -160,7 +160,8 @@ inline std::vector<HostileState> makeHostileStates (const juce::MemoryBlock& goo
             const auto label = id + " = " + badNames[b];
 
             const std::pair<const char*, std::function<void (juce::ValueTree&)>> placements[] = {
-                { "its own node", [&] (juce::ValueTree& t) { t.getChild (child).setProperty ("value", bad, nullptr); } },
+                { "its own node", [&] (juce::ValueTree& t)
+                  { t.getChild (child).setProperty ("value", bad, nullptr); } },
                 { "a node of another type", [&] (juce::ValueTree& t)
                   {
                       juce::ValueTree other ("X");

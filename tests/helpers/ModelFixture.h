@@ -22,21 +22,34 @@ struct ReferenceLstm
     {
         std::mt19937 rng (seed);
         std::uniform_real_distribution<double> dist (-scale, scale);
-        auto rnd = [&] { return (double) (float) dist (rng); }; // float-exact weights
+        auto rnd = [&]
+        { return (double) (float) dist (rng); }; // float-exact weights
         wih.assign (160, std::vector<double> ((size_t) numInputs));
         whh.assign (160, std::vector<double> (40));
-        for (auto& row : wih) for (auto& v : row) v = rnd();
-        for (auto& row : whh) for (auto& v : row) v = rnd();
-        bih.resize (160); bhh.resize (160);
-        for (auto& v : bih) v = rnd();
-        for (auto& v : bhh) v = rnd();
+        for (auto& row : wih)
+            for (auto& v : row)
+                v = rnd();
+        for (auto& row : whh)
+            for (auto& v : row)
+                v = rnd();
+        bih.resize (160);
+        bhh.resize (160);
+        for (auto& v : bih)
+            v = rnd();
+        for (auto& v : bhh)
+            v = rnd();
         w.assign (1, std::vector<double> (40));
-        for (auto& v : w[0]) v = rnd();
+        for (auto& v : w[0])
+            v = rnd();
         b = { rnd() };
         reset();
     }
 
-    void reset() { h.assign (40, 0.0); c.assign (40, 0.0); }
+    void reset()
+    {
+        h.assign (40, 0.0);
+        c.assign (40, 0.0);
+    }
 
     double step (const std::vector<double>& x)
     {
@@ -44,11 +57,14 @@ struct ReferenceLstm
         for (size_t r = 0; r < 160; ++r)
         {
             double s = bih[r] + bhh[r];
-            for (size_t k = 0; k < x.size(); ++k) s += wih[r][k] * x[k];
-            for (size_t k = 0; k < 40; ++k) s += whh[r][k] * h[k];
+            for (size_t k = 0; k < x.size(); ++k)
+                s += wih[r][k] * x[k];
+            for (size_t k = 0; k < 40; ++k)
+                s += whh[r][k] * h[k];
             z[r] = s;
         }
-        auto sig = [] (double v) { return 1.0 / (1.0 + std::exp (-v)); };
+        auto sig = [] (double v)
+        { return 1.0 / (1.0 + std::exp (-v)); };
         for (size_t u = 0; u < 40; ++u)
         {
             const double i = sig (z[u]), f = sig (z[40 + u]), g = std::tanh (z[80 + u]), o = sig (z[120 + u]);
@@ -56,17 +72,16 @@ struct ReferenceLstm
             h[u] = o * std::tanh (c[u]);
         }
         double y = b[0];
-        for (size_t u = 0; u < 40; ++u) y += w[0][u] * h[u];
+        for (size_t u = 0; u < 40; ++u)
+            y += w[0][u] * h[u];
         return y + x[0];
     }
 
     nlohmann::json toJson() const
     {
         nlohmann::json doc;
-        doc["model_data"] = { { "model", "SimpleRNN" }, { "input_size", inputs }, { "skip", 1 }, { "output_size", 1 },
-                              { "unit_type", "LSTM" }, { "num_layers", 1 }, { "hidden_size", 40 }, { "bias_fl", true } };
-        doc["state_dict"] = { { "rec.weight_ih_l0", wih }, { "rec.weight_hh_l0", whh }, { "rec.bias_ih_l0", bih },
-                              { "rec.bias_hh_l0", bhh }, { "lin.weight", w }, { "lin.bias", b } };
+        doc["model_data"] = { { "model", "SimpleRNN" }, { "input_size", inputs }, { "skip", 1 }, { "output_size", 1 }, { "unit_type", "LSTM" }, { "num_layers", 1 }, { "hidden_size", 40 }, { "bias_fl", true } };
+        doc["state_dict"] = { { "rec.weight_ih_l0", wih }, { "rec.weight_hh_l0", whh }, { "rec.bias_ih_l0", bih }, { "rec.bias_hh_l0", bhh }, { "lin.weight", w }, { "lin.bias", b } };
         return doc;
     }
 

@@ -62,7 +62,8 @@ juce::AudioBuffer<float> render (const PluginFormatCase& formatCase, const juce:
 }
 } // namespace
 
-class HostedChain : public ::testing::TestWithParam<int> {};
+class HostedChain : public ::testing::TestWithParam<int>
+{};
 
 TEST_P (HostedChain, BlockSizeDoesNotChangeTheOutput)
 {
@@ -71,7 +72,10 @@ TEST_P (HostedChain, BlockSizeDoesNotChangeTheOutput)
     const auto input = music ((int) (3.0 * kRate));
     const int changeAt = 4096 * 16;
 
-    const auto reference = render (formatCase, input, [] { return kPrepared; }, changeAt);
+    const auto reference = render (
+        formatCase, input, []
+        { return kPrepared; },
+        changeAt);
     ASSERT_EQ (reference.getNumSamples(), input.getNumSamples());
     float processed = 0.0f;
     for (int k = 0; k < input.getNumSamples(); ++k)
@@ -80,7 +84,12 @@ TEST_P (HostedChain, BlockSizeDoesNotChangeTheOutput)
 
     std::mt19937 rng (5);
     std::uniform_int_distribution<int> size (1, kPrepared);
-    const std::function<int()> cuttings[] = { [] { return 64; }, [] { return 1000; }, [&] { return size (rng); } };
+    const std::function<int()> cuttings[] = { []
+                                              { return 64; },
+                                              []
+                                              { return 1000; },
+                                              [&]
+                                              { return size (rng); } };
     for (const auto& cutting : cuttings)
     {
         const auto output = render (formatCase, input, cutting, changeAt);
@@ -96,7 +105,12 @@ TEST_P (HostedChain, ImpulseComesOutAtTheReportedLatency)
 {
     const auto formatCase = builtFormats()[(size_t) GetParam()];
     SCOPED_TRACE (formatCase.label);
-    struct Mode { const char* name; const char* parameter; float value; };
+    struct Mode
+    {
+        const char* name;
+        const char* parameter;
+        float value;
+    };
     const Mode modes[] = { { "defaults", nullptr, 0.0f }, { "high quality", "Ultra Mode", 1.0f }, { "power off", "Power Switch", 0.0f } };
 
     for (const auto& mode : modes)
@@ -135,4 +149,5 @@ TEST_P (HostedChain, ImpulseComesOutAtTheReportedLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedChain, ::testing::Values (0, 1),
-                          [] (const auto& info) { return std::string (info.param == 0 ? "VST3" : "LV2"); });
+                          [] (const auto& info)
+                          { return std::string (info.param == 0 ? "VST3" : "LV2"); });

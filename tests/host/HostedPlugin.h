@@ -19,8 +19,12 @@ struct PluginFormatCase
 inline std::vector<PluginFormatCase> builtFormats()
 {
     return {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, juce::File (SORVANE_VST3_PATH).getFullPathName() },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, "https://ardenvolt.example/plugins/sorvane" },
+        { "VST3", []
+          { return std::make_unique<juce::VST3PluginFormat>(); },
+          juce::File (SORVANE_VST3_PATH).getFullPathName() },
+        { "LV2", []
+          { return std::make_unique<juce::LV2PluginFormat>(); },
+          "https://ardenvolt.example/plugins/sorvane" },
     };
 }
 

@@ -86,18 +86,25 @@ inline juce::MemoryBlock lv2PluginBytes (juce::AudioPluginInstance& instance)
 inline std::vector<HostedFormat> hostedFormats()
 {
     return {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, juce::File (SORVANE_VST3_PATH).getFullPathName(),
-          hosted::vst3ComponentBytes, hosted::vst3WithComponentBytes, {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, "https://ardenvolt.example/plugins/sorvane",
+        { "VST3", []
+          { return std::make_unique<juce::VST3PluginFormat>(); },
+          juce::File (SORVANE_VST3_PATH).getFullPathName(),
+          hosted::vst3ComponentBytes,
+          hosted::vst3WithComponentBytes,
+          {} },
+        { "LV2", []
+          { return std::make_unique<juce::LV2PluginFormat>(); },
+          "https://ardenvolt.example/plugins/sorvane",
           hosted::lv2PluginBytes,
-          [] (juce::AudioPluginInstance& i, const juce::MemoryBlock& bytes) { return hosted::lv2WithText (i, bytes.toBase64Encoding()); },
+          [] (juce::AudioPluginInstance& i, const juce::MemoryBlock& bytes)
+          { return hosted::lv2WithText (i, bytes.toBase64Encoding()); },
           hosted::lv2WithText },
     };
 }
 
 /** Loads the plug-in as a host does; null when the format does not find it. */
 inline std::unique_ptr<juce::AudioPluginInstance> openHosted (juce::AudioPluginFormat& format, const juce::String& fileOrId,
-                                                               double rate = 48000.0, int block = 512)
+                                                              double rate = 48000.0, int block = 512)
 {
     // LV2 hosts find bundles by scanning folders, not by file name.
     format.searchPathsForPlugins (juce::FileSearchPath (juce::File (SORVANE_LV2_PATH).getParentDirectory().getFullPathName()), false);

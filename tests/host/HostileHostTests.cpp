@@ -84,7 +84,8 @@ std::vector<HostileState> vst3TrailerCases (const juce::MemoryBlock& good)
 }
 } // namespace
 
-class HostileHost : public ::testing::TestWithParam<int> {};
+class HostileHost : public ::testing::TestWithParam<int>
+{};
 
 TEST_P (HostileHost, EveryFamilyLeavesAFiniteInRangeInstanceInBoundedMemory)
 {
@@ -162,4 +163,5 @@ TEST_P (HostileHost, ABlockLongerThanPreparedComesOutWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostileHost, ::testing::Values (0, 1),
-                          [] (const auto& info) { return std::string (info.param == 0 ? "VST3" : "LV2"); });
+                          [] (const auto& info)
+                          { return std::string (info.param == 0 ? "VST3" : "LV2"); });

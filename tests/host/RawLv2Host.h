@@ -42,7 +42,8 @@ public:
         if (descriptor == nullptr)
             return;
 
-        mapFeatureData = { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<RawLv2Host*> (h)->map (uri); } };
+        mapFeatureData = { this, [] (LV2_URID_Map_Handle h, const char* uri)
+                           { return static_cast<RawLv2Host*> (h)->map (uri); } };
         blockLengthValue = maxBlock;
         options = { { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), map (LV2_ATOM__Int), &blockLengthValue },
                     { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };

@@ -22,8 +22,12 @@ struct Format
 std::vector<Format> formats()
 {
     return {
-        { "VST3", true, [] { return std::make_unique<juce::VST3PluginFormat>(); }, juce::File (SORVANE_VST3_PATH).getFullPathName() },
-        { "LV2", false, [] { return std::make_unique<juce::LV2PluginFormat>(); }, "https://ardenvolt.example/plugins/sorvane" },
+        { "VST3", true, []
+          { return std::make_unique<juce::VST3PluginFormat>(); },
+          juce::File (SORVANE_VST3_PATH).getFullPathName() },
+        { "LV2", false, []
+          { return std::make_unique<juce::LV2PluginFormat>(); },
+          "https://ardenvolt.example/plugins/sorvane" },
     };
 }
 
@@ -52,7 +56,8 @@ std::unique_ptr<juce::AudioPluginInstance> open (juce::AudioPluginFormat& format
 }
 } // namespace
 
-class RealHost : public ::testing::TestWithParam<int> {};
+class RealHost : public ::testing::TestWithParam<int>
+{};
 
 TEST_P (RealHost, SeesSorvaneWithItsParametersAndMovesStateBetweenInstances)
 {
@@ -111,7 +116,8 @@ TEST_P (RealHost, SeesSorvaneWithItsParametersAndMovesStateBetweenInstances)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, RealHost, ::testing::Values (0, 1),
-                          [] (const auto& info) { return std::string (info.param == 0 ? "VST3" : "LV2"); });
+                          [] (const auto& info)
+                          { return std::string (info.param == 0 ? "VST3" : "LV2"); });
 
 int main (int argc, char** argv)
 {

@@ -7,7 +7,8 @@
 // arranges) sees no allocation from the plug-in's wrappers in a block.
 using namespace sorvane::test;
 
-class WrapperAllocation : public ::testing::TestWithParam<int> {};
+class WrapperAllocation : public ::testing::TestWithParam<int>
+{};
 
 TEST_P (WrapperAllocation, ProcessingABlockAllocatesNothing)
 {
@@ -42,4 +43,5 @@ TEST_P (WrapperAllocation, ProcessingABlockAllocatesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, WrapperAllocation, ::testing::Values (0, 1),
-                          [] (const auto& info) { return std::string (info.param == 0 ? "VST3" : "LV2"); });
+                          [] (const auto& info)
+                          { return std::string (info.param == 0 ? "VST3" : "LV2"); });

@@ -41,7 +41,8 @@ std::vector<float> reference (int slot, const std::vector<float>& in)
 {
     training::ReferenceCompressor ref (training::settingForSlot (slot), ownRate (slot));
     std::vector<float> out (in.size());
-    std::transform (in.begin(), in.end(), out.begin(), [&ref] (float x) { return ref.processSample (x); });
+    std::transform (in.begin(), in.end(), out.begin(), [&ref] (float x)
+                    { return ref.processSample (x); });
     return out;
 }
 
@@ -71,7 +72,7 @@ std::vector<float> musicProbe (double fs, double seconds, float drive)
         const double t = (double) k / fs;
         const double hit = std::exp (-std::fmod (t, 0.25) / 0.04);
         const double v = 0.08 * std::sin (twoPi * 82.0 * t) + 0.05 * (std::sin (twoPi * 330.0 * t) + std::sin (twoPi * 495.0 * t))
-                       + 0.35 * hit * noise (rng);
+                         + 0.35 * hit * noise (rng);
         s[k] = drive * (float) v;
     }
     return s;
@@ -96,7 +97,8 @@ double driveDb (double drive)
 }
 
 // Every embedded model is held to the targets.
-const std::vector<int> coveredSlots = [] {
+const std::vector<int> coveredSlots = []
+{
     std::vector<int> all (training::numSlots);
     for (int s = 0; s < training::numSlots; ++s)
         all[(size_t) s] = s;

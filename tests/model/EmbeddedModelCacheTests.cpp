@@ -17,13 +17,13 @@ template <int Inputs>
 bool sameWeights (const sorvane::LstmModel<Inputs>& a, const sorvane::LstmModel<Inputs>& b)
 {
     return a.inputWeights == b.inputWeights && a.recurrentWeights == b.recurrentWeights && a.bias == b.bias
-        && a.denseWeights == b.denseWeights && a.denseBias == b.denseBias;
+           && a.denseWeights == b.denseWeights && a.denseBias == b.denseBias;
 }
 
 bool sameModel (const RT_LSTM& a, const RT_LSTM& b)
 {
     return a.input_size == b.input_size && sameWeights (a.model1, b.model1) && sameWeights (a.model2, b.model2)
-        && sameWeights (a.model3, b.model3);
+           && sameWeights (a.model3, b.model3);
 }
 } // namespace
 
@@ -66,10 +66,10 @@ TEST (EmbeddedModelConcurrency, InstancesOpenedAtOnceShareOneParse)
 
     std::vector<std::thread> openers;
     for (int t = 0; t < threads; ++t)
-        openers.emplace_back ([&, t] {
+        openers.emplace_back ([&, t]
+                              {
             seen[(size_t) t] = &sorvane::embeddedModels();
-            sorvane::loadEmbeddedModel (42, *left[(size_t) t], *right[(size_t) t]);
-        });
+            sorvane::loadEmbeddedModel (42, *left[(size_t) t], *right[(size_t) t]); });
     for (auto& o : openers)
         o.join();
 

@@ -33,7 +33,9 @@ std::vector<ModelCase> modelCases()
         auto left = std::make_unique<RT_LSTM>();
         auto right = std::make_unique<RT_LSTM>();
         sorvane::loadEmbeddedModel (number, *left, *right);
-        cases.push_back ({ number == 0 ? "embedded 0" : number == 27 ? "embedded 27" : "embedded 59", std::move (left) });
+        cases.push_back ({ number == 0 ? "embedded 0" : number == 27 ? "embedded 27"
+                                                                     : "embedded 59",
+                           std::move (left) });
     }
     for (int inputs : { 1, 2 })
     {
@@ -113,7 +115,8 @@ TEST (LstmKernel, CallSizesDoNotChangeTheResult)
             whole->load_json (ReferenceLstm (inputs).toBlock());
             auto pieces = std::make_unique<RT_LSTM> (*whole);
 
-            auto run = [&] (RT_LSTM& rt, const float* x, float* y, int n) {
+            auto run = [&] (RT_LSTM& rt, const float* x, float* y, int n)
+            {
                 auto data = inputs == 1 ? sorvane::stepDataOf (rt.model1) : sorvane::stepDataOf (rt.model2);
                 kernel->run (data, inputs, x, y, n, 0.3f, 0.0f);
             };

@@ -12,7 +12,7 @@ template <typename Model>
 bool isEmpty (const Model& model)
 {
     return model.inputWeights.isZero() && model.recurrentWeights.isZero() && model.bias.isZero()
-        && model.denseWeights.isZero() && model.denseBias == 0.0f;
+           && model.denseWeights.isZero() && model.denseBias == 0.0f;
 }
 
 Json withInputSize (Json doc, const Json& inputSize)
@@ -24,10 +24,21 @@ Json withInputSize (Json doc, const Json& inputSize)
 
 TEST (ModelLoader, InputSizeChoosesTheModel)
 {
-    struct Case { Json inputSize; int stored; int filled; int weightColumns; };
+    struct Case
+    {
+        Json inputSize;
+        int stored;
+        int filled;
+        int weightColumns;
+    };
     const Case cases[] = {
-        { 1, 1, 1, 1 }, { 2, 2, 2, 2 }, { 2.9, 2, 2, 2 }, { true, 1, 1, 1 }, { 3, 3, 3, 3 },
-        { 0, 0, 0, 1 }, { 4, 4, 0, 1 },
+        { 1, 1, 1, 1 },
+        { 2, 2, 2, 2 },
+        { 2.9, 2, 2, 2 },
+        { true, 1, 1, 1 },
+        { 3, 3, 3, 3 },
+        { 0, 0, 0, 1 },
+        { 4, 4, 0, 1 },
     };
 
     for (const auto& c : cases)
@@ -82,8 +93,10 @@ TEST (ModelLoader, FilesOutsideTheFormatThrow)
 {
     const auto good = ReferenceLstm (1).toJson();
 
-    auto without = [&] (const char* key) { auto d = good; d["state_dict"].erase (key); return d; };
-    auto reshaped = [&] (const char* key, Json value) { auto d = good; d["state_dict"][key] = std::move (value); return d; };
+    auto without = [&] (const char* key)
+    { auto d = good; d["state_dict"].erase (key); return d; };
+    auto reshaped = [&] (const char* key, Json value)
+    { auto d = good; d["state_dict"][key] = std::move (value); return d; };
     auto noInputSize = good;
     noInputSize["model_data"].erase ("input_size");
     auto noStateDict = good;

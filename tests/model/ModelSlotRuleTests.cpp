@@ -9,7 +9,15 @@ using sorvane::modelSlotFor;
 
 TEST (ModelSlotRule, SlotTable)
 {
-    struct Case { double rate; bool ultra; float driveType; bool ratio; bool attack; int slot; };
+    struct Case
+    {
+        double rate;
+        bool ultra;
+        float driveType;
+        bool ratio;
+        bool attack;
+        int slot;
+    };
     const Case cases[] = {
         { 44100, false, 2, false, true, 2 },
         { 48000, false, 4, true, false, 39 },
@@ -27,8 +35,8 @@ TEST (ModelSlotRule, SlotTable)
         { 22050, true, 4, true, false, 59 },
         { 44100.5, false, 0, false, true, kNoModelSlot },
         { 48000.5, false, 0, false, true, 40 },
-        { 44100, false, 3.9f, false, true, 3 },          // truncated
-        { 44100, false, 90.0f, false, true, 90 },           // an empty slot, still a slot
+        { 44100, false, 3.9f, false, true, 3 },              // truncated
+        { 44100, false, 90.0f, false, true, 90 },            // an empty slot, still a slot
         { 44100, false, 100.0f, false, true, kNoModelSlot }, // beyond the arrays
         { 44100, false, NAN, false, true, kNoModelSlot },
     };

@@ -44,7 +44,8 @@ struct FakeChooser
 
     ProcessorPresetManager::FileQuestion question()
     {
-        return [this] (const ProcessorPresetManager&) { ++asked; return answer; };
+        return [this] (const ProcessorPresetManager&)
+        { ++asked; return answer; };
     }
 };
 
@@ -132,8 +133,10 @@ TEST (PresetFiles, ConstructionNeverReplacesWhatIsCalledDefault)
     };
 
     const Case cases[] = {
-        { "existing file", [&] (const juce::File& f) { writeBytes (f, junk, sizeof (junk)); } },
-        { "folder of that name", [] (const juce::File& f) { f.createDirectory(); } },
+        { "existing file", [&] (const juce::File& f)
+          { writeBytes (f, junk, sizeof (junk)); } },
+        { "folder of that name", [] (const juce::File& f)
+          { f.createDirectory(); } },
     };
 
     for (const auto& c : cases)
@@ -216,12 +219,17 @@ TEST (PresetFiles, SaveThatWritesNothingKeepsTheOldFileAndSelection)
     };
 
     const char oldBytes[] = "old preset bytes that must survive";
-    const auto oldFile = [&] (const juce::File& folder) { writeBytes (folder.getChildFile ("User/Lead.rcp"), oldBytes, sizeof (oldBytes)); };
+    const auto oldFile = [&] (const juce::File& folder)
+    { writeBytes (folder.getChildFile ("User/Lead.rcp"), oldBytes, sizeof (oldBytes)); };
 
     const Case cases[] = {
-        { "parent is a regular file", "User/Lead.rcp", [&] (const juce::File& f) { writeBytes (f.getChildFile ("User"), oldBytes, sizeof (oldBytes)); }, 0 },
+        { "parent is a regular file", "User/Lead.rcp", [&] (const juce::File& f)
+          { writeBytes (f.getChildFile ("User"), oldBytes, sizeof (oldBytes)); },
+          0 },
         { "folder missing", "Missing/Lead.rcp", [] (const juce::File&) {}, 0 },
-        { "target is a folder", "User/Lead.rcp", [] (const juce::File& f) { f.getChildFile ("User/Lead.rcp").createDirectory(); }, 0 },
+        { "target is a folder", "User/Lead.rcp", [] (const juce::File& f)
+          { f.getChildFile ("User/Lead.rcp").createDirectory(); },
+          0 },
         { "write cut short", "User/Lead.rcp", oldFile, 64 },
         { "chooser cancelled", "", oldFile, 0 },
     };
@@ -370,31 +378,47 @@ TEST (PresetFiles, HostileFilesFinishInBoundedTimeAndMemory)
         bool changesNothing;
     };
 
-    const auto bytes = [] (juce::MemoryBlock block) { return [block] (const juce::File& f) { writeBytes (f, block); }; };
+    const auto bytes = [] (juce::MemoryBlock block)
+    { return [block] (const juce::File& f)
+      { writeBytes (f, block); }; };
 
     const Case cases[] = {
         { "empty", bytes ({}), true },
-        { "first byte zero", bytes (crafted ([] (auto& o) { o.writeByte (0); o.writeString ("SORVANE"); })), true },
+        { "first byte zero", bytes (crafted ([] (auto& o)
+                                             { o.writeByte (0); o.writeString ("SORVANE"); })),
+          true },
         { "garbage", bytes (garbage), false },
         { "truncated", bytes (juce::MemoryBlock (good.getData(), good.getSize() / 2)), false },
-        { "huge child count", bytes (crafted ([] (auto& o) { o.writeString ("SORVANE"); o.writeCompressedInt (0); o.writeCompressedInt (1 << 30); })), false },
-        { "huge array", bytes (crafted ([] (auto& o) {
+        { "huge child count", bytes (crafted ([] (auto& o)
+                                              { o.writeString ("SORVANE"); o.writeCompressedInt (0); o.writeCompressedInt (1 << 30); })),
+          false },
+        { "huge array", bytes (crafted ([] (auto& o)
+                                        {
               o.writeString ("SORVANE"); o.writeCompressedInt (1); o.writeString ("x");
-              o.writeCompressedInt (5); o.writeByte (7); o.writeCompressedInt (0x7fffffff); })), false },
+              o.writeCompressedInt (5); o.writeByte (7); o.writeCompressedInt (0x7fffffff); })),
+          false },
         { "NaN value", bytes (blockOf (nanTree)), false },
-        { "several MB", [] (const juce::File& f) {
+        { "several MB", [] (const juce::File& f)
+          {
               juce::FileOutputStream out (f);
               for (int i = 0; i < 8; ++i)
                   out.writeRepeatedByte ('A', 1 << 20);
-          }, true },
-        { "sparse 256 MB", [] (const juce::File& f) {
+          },
+          true },
+        { "sparse 256 MB", [] (const juce::File& f)
+          {
               juce::MemoryBlock head (1024);
               head.fillWith ('A');
               writeBytes (f, head);
               std::filesystem::resize_file (sorvane::toPath (f), 256 << 20);
-          }, true },
-        { "folder", [] (const juce::File& f) { f.createDirectory(); }, true },
-        { "pipe", [] (const juce::File& f) { mkfifo (f.getFullPathName().toRawUTF8(), 0644); }, true },
+          },
+          true },
+        { "folder", [] (const juce::File& f)
+          { f.createDirectory(); },
+          true },
+        { "pipe", [] (const juce::File& f)
+          { mkfifo (f.getFullPathName().toRawUTF8(), 0644); },
+          true },
     };
 
     rusage usage {};

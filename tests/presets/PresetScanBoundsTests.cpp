@@ -20,8 +20,7 @@ TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
     const Case cases[] = {
         { "link to /", { "f.rcp", "Root -> /" }, "Factory(f=0)", "f.rcp" },
         { "link to /usr", { "f.rcp", "Usr -> /usr", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
-        { "link to home and to the parent", { "f.rcp", "Home -> ~", "User/Up -> ..", "User/u.rcp" },
-          "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
+        { "link to home and to the parent", { "f.rcp", "Home -> ~", "User/Up -> ..", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
         { "22-level chain of folder links", linkChain (22),
           "c00(p0=0) c01(p1=1) c02(p2=2) c03(p3=3) c04(p4=4) c05(p5=5) c06(p6=6) c07(p7=7) c08(p8=8) c09(p9=9) "
           "c10(p10=10) c11(p11=11) c12(p12=12) c13(p13=13) c14(p14=14) c15(p15=15) c16(p16=16) c17(p17=17) "
@@ -31,7 +30,8 @@ TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
           "c17/p17.rcp c18/p18.rcp c19/p19.rcp c20/p20.rcp c21/p21.rcp" },
         { "linked presets: inside counts, outside and dangling do not",
           { "f.rcp", "Alias.rcp -> f.rcp", "Passwd.rcp -> /etc/passwd", "Gone.rcp -> nothing.rcp" },
-          "Factory(Alias=0,f=1)", "Alias.rcp f.rcp" },
+          "Factory(Alias=0,f=1)",
+          "Alias.rcp f.rcp" },
     };
 
     for (const auto& c : cases)
@@ -42,7 +42,8 @@ TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
         buildTree (root, c.tree);
 
         sorvane::PresetFolderScan scan;
-        const auto ms = millisecondsFor ([&] { scan = sorvane::scanPresetFolder (root, ".rcp"); });
+        const auto ms = millisecondsFor ([&]
+                                         { scan = sorvane::scanPresetFolder (root, ".rcp"); });
 
         EXPECT_EQ (describe (scan.categories), c.categories);
         EXPECT_EQ (describe (scan.presets, root), c.flatList);
@@ -95,7 +96,8 @@ TEST (PresetScanBounds, AWalkIsReusedOnlyWhileNoFolderItWalkedHasChanged)
         for (const auto* path : { "", "Bass", "Bass/Deep" })
             root.getChildFile (path).setLastModificationTime (longAgo);
     };
-    const auto flat = [&root] { return describe (sorvane::scanPresetFolder (root, ".rcp").presets, root); };
+    const auto flat = [&root]
+    { return describe (sorvane::scanPresetFolder (root, ".rcp").presets, root); };
 
     age();
     EXPECT_EQ (flat(), "Bass/Deep/d.rcp Bass/b.rcp f.rcp");
@@ -109,13 +111,17 @@ TEST (PresetScanBounds, AWalkIsReusedOnlyWhileNoFolderItWalkedHasChanged)
     };
 
     const Change changes[] = {
-        { "a preset added deep down", [&] { writeBytes (root.getChildFile ("Bass/Deep/e.rcp"), "e", 1); },
+        { "a preset added deep down", [&]
+          { writeBytes (root.getChildFile ("Bass/Deep/e.rcp"), "e", 1); },
           "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/b.rcp f.rcp" },
-        { "a preset renamed", [&] { root.getChildFile ("Bass/b.rcp").moveFileTo (root.getChildFile ("Bass/c.rcp")); },
+        { "a preset renamed", [&]
+          { root.getChildFile ("Bass/b.rcp").moveFileTo (root.getChildFile ("Bass/c.rcp")); },
           "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp f.rcp" },
-        { "a preset deleted", [&] { root.getChildFile ("f.rcp").deleteFile(); },
+        { "a preset deleted", [&]
+          { root.getChildFile ("f.rcp").deleteFile(); },
           "Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp" },
-        { "a folder added", [&] { writeBytes (root.getChildFile ("Alpha/a.rcp"), "a", 1); },
+        { "a folder added", [&]
+          { writeBytes (root.getChildFile ("Alpha/a.rcp"), "a", 1); },
           "Alpha/a.rcp Bass/Deep/d.rcp Bass/Deep/e.rcp Bass/c.rcp" },
     };
 

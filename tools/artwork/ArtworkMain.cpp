@@ -66,12 +66,12 @@ LookStrip stripFor (ed::KnobLook look)
 {
     switch (look)
     {
-        case ed::KnobLook::A:  return { art::bigKnobStrip, 59, false };
-        case ed::KnobLook::B:  return { art::eqGainKnobStrip, 58, false };
-        case ed::KnobLook::C:  return { art::widthKnobStrip, 59, false };
-        case ed::KnobLook::D:  return { art::frequencyKnobStrip, 59, false };
-        case ed::KnobLook::E:  return { art::recoverySelectorStrip, 4, false };
-        case ed::KnobLook::F:  return { art::midFrequencySelectorStrip, 6, false };
+        case ed::KnobLook::A: return { art::bigKnobStrip, 59, false };
+        case ed::KnobLook::B: return { art::eqGainKnobStrip, 58, false };
+        case ed::KnobLook::C: return { art::widthKnobStrip, 59, false };
+        case ed::KnobLook::D: return { art::frequencyKnobStrip, 59, false };
+        case ed::KnobLook::E: return { art::recoverySelectorStrip, 4, false };
+        case ed::KnobLook::F: return { art::midFrequencySelectorStrip, 6, false };
         case ed::KnobLook::Kn: return { art::smallKnobStrip, 58, false };
         case ed::KnobLook::BI: return { art::trimKnobStrip, 128, true };
     }
@@ -89,7 +89,8 @@ juce::Image assemble (const std::map<juce::String, juce::Image>& images)
 {
     juce::Image panel = images.at ("backgroundImage").createCopy();
     juce::Graphics g (panel);
-    auto rect = [] (const ed::DesignRect& r) { return juce::Rectangle<int> (r.x, r.y, r.width, r.height); };
+    auto rect = [] (const ed::DesignRect& r)
+    { return juce::Rectangle<int> (r.x, r.y, r.width, r.height); };
 
     for (const auto& knob : ed::kKnobs)
     {

@@ -223,7 +223,8 @@ void paintBatToggle (juce::Graphics& g, juce::Point<float> c, float nutRadius, f
 
     // lever: a tapered chrome shaft ending in a ball, with its shadow
     const float baseWidth = nutRadius * 0.55f, tipWidth = nutRadius * 0.85f;
-    auto lever = [&] (juce::Point<float> offset) {
+    auto lever = [&] (juce::Point<float> offset)
+    {
         juce::Path p;
         const auto tip = polar (c, leverLength, angle) + offset;
         const auto base = c + offset;

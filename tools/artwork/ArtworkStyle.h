@@ -20,9 +20,9 @@ inline const juce::Colour panelBottom { 0xff1c1d20 };
 inline const juce::Colour plate { 0xff25272b };
 inline const juce::Colour plateEdgeLight { 0x22ffffff };
 inline const juce::Colour plateEdgeDark { 0xaa000000 };
-inline const juce::Colour legend { 0xffece6d6 };     // control names
-inline const juce::Colour scale { 0xffb9b3a4 };      // scale marks and numbers
-inline const juce::Colour accent { 0xfff2a43a };     // section titles, lit LEDs
+inline const juce::Colour legend { 0xffece6d6 }; // control names
+inline const juce::Colour scale { 0xffb9b3a4 };  // scale marks and numbers
+inline const juce::Colour accent { 0xfff2a43a }; // section titles, lit LEDs
 inline const juce::Colour ledOff { 0xff3b2417 };
 inline const juce::Colour meterFace { 0xffeee3c5 };
 inline const juce::Colour meterInk { 0xff1d1a16 };
@@ -49,10 +49,10 @@ inline juce::Point<float> polar (juce::Point<float> centre, float radius, float 
 /** Where a knob sits in its frame and how far it turns. */
 struct KnobGeometry
 {
-    float cx, cy;        // centre, frame pixels
-    float radius;        // outer radius of the knob body
+    float cx, cy; // centre, frame pixels
+    float radius; // outer radius of the knob body
     float startAngle, endAngle;
-    int lastPosition;    // frame that shows endAngle (later frames repeat it)
+    int lastPosition; // frame that shows endAngle (later frames repeat it)
 
     float angleFor (int frame) const
     {

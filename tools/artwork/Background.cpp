@@ -85,7 +85,8 @@ void knobScale (juce::Graphics& g, Param p, const ImageSpec& spec, const KnobGeo
     {
         const float a = k.startAngle + (k.endAngle - k.startAngle) * static_cast<float> (i) / static_cast<float> (ticks - 1);
         const bool nearMajor = std::any_of (majorAngles.begin(), majorAngles.end(),
-                                            [a] (float major) { return std::abs (major - a) < degrees (4.0f); });
+                                            [a] (float major)
+                                            { return std::abs (major - a) < degrees (4.0f); });
         if (! nearMajor)
             paintTicks (g, c, r + 4.0f, r + 11.0f, a, a, 1, 0, 1.0f);
     }
@@ -224,8 +225,7 @@ void compressorSection (juce::Graphics& g)
     }
     // output gain is linear from 0 to 2: marks at the gains of whole decibels
     knobScale (g, Param::outPKnob, bigKnobStrip, bigKnob, 21,
-               { { 0.0f, juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) }, { 0.1256f, "-12" }, { 0.2506f, "-6" },
-                 { 0.354f, "-3" }, { 0.5f, "0" }, { 0.7062f, "+3" }, { 0.9976f, "+6" } });
+               { { 0.0f, juce::String (juce::CharPointer_UTF8 ("-\xe2\x88\x9e")) }, { 0.1256f, "-12" }, { 0.2506f, "-6" }, { 0.354f, "-3" }, { 0.5f, "0" }, { 0.7062f, "+3" }, { 0.9976f, "+6" } });
 
     // the compression meter face
     {
@@ -320,8 +320,7 @@ void compressorSection (juce::Graphics& g)
         }
 
         centredText (g, "CLIP", { right.getRight() + 24.0f, clipTop + 7.25f }, legendFont (14.0f), juce::Colour (0xffe0553a));
-        const std::pair<float, const char*> dbMarks[] = { { -8.0f, "-8" }, { -10.0f, "-10" }, { -12.0f, "-12" },
-                                                          { -15.0f, "-15" }, { -20.0f, "-20" }, { -30.0f, "-30" } };
+        const std::pair<float, const char*> dbMarks[] = { { -8.0f, "-8" }, { -10.0f, "-10" }, { -12.0f, "-12" }, { -15.0f, "-15" }, { -20.0f, "-20" }, { -30.0f, "-30" } };
         for (const auto& [db, text] : dbMarks)
         {
             const auto frame = std::floor (std::pow (10.0f, db / 20.0f) * 141.0f);
@@ -344,7 +343,8 @@ void equaliserSection (juce::Graphics& g)
 {
     plate (g, { 30.0f, 628.0f, 1190.0f, 412.0f });
 
-    const auto switchHeading = [&] (Param p, const char* text) { heading (g, text, centreAbove (p, 13.0f)); };
+    const auto switchHeading = [&] (Param p, const char* text)
+    { heading (g, text, centreAbove (p, 13.0f)); };
     switchHeading (Param::LPHPButton, "FILTERS");
     switchHeading (Param::LFButton, "LOW");
     switchHeading (Param::LMButton, "LOW MID");

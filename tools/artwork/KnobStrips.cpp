@@ -29,9 +29,8 @@ juce::Point<float> centreOf (const KnobGeometry& k) { return { k.cx, k.cy }; }
 
 juce::Image knobStrip (const ImageSpec& spec, const KnobGeometry& k, juce::Colour capTint)
 {
-    return paintStrip (spec, [&] (juce::Graphics& g, int frame) {
-        paintKnob (g, centreOf (k), k.radius, k.angleFor (frame), capTint);
-    });
+    return paintStrip (spec, [&] (juce::Graphics& g, int frame)
+                       { paintKnob (g, centreOf (k), k.radius, k.angleFor (frame), capTint); });
 }
 
 /** A stepped selector: a machined knob with an arrow-shaped index on its skirt. */
@@ -60,15 +59,15 @@ juce::Image paintFrequencyKnobStrip() { return knobStrip (frequencyKnobStrip, fr
 juce::Image paintMidFrequencySelectorStrip()
 {
     const auto& k = midFrequencySelector;
-    return paintStrip (midFrequencySelectorStrip, [&] (juce::Graphics& g, int frame) {
-        paintSelectorKnob (g, centreOf (k), k.radius, k.angleFor (frame));
-    });
+    return paintStrip (midFrequencySelectorStrip, [&] (juce::Graphics& g, int frame)
+                       { paintSelectorKnob (g, centreOf (k), k.radius, k.angleFor (frame)); });
 }
 
 juce::Image paintRecoverySelectorStrip()
 {
     const auto& s = recoverySlide;
-    return paintStrip (recoverySelectorStrip, [&] (juce::Graphics& g, int frame) {
+    return paintStrip (recoverySelectorStrip, [&] (juce::Graphics& g, int frame)
+                       {
         // the slot
         const auto slot = juce::Rectangle<float> (s.x (0) - 14.0f, s.centreY - 7.0f, s.x (4) - s.x (0) + 28.0f, 14.0f);
         g.setColour (juce::Colours::black);
@@ -97,22 +96,21 @@ juce::Image paintRecoverySelectorStrip()
         g.setColour (colour::accent);
         g.fillRect (juce::Rectangle<float> (4.0f, 5.0f).withCentre ({ cap.getCentreX(), cap.getY() + 4.5f }));
         g.setColour (juce::Colours::black.withAlpha (0.8f));
-        g.drawRoundedRectangle (cap, 5.0f, 1.0f);
-    });
+        g.drawRoundedRectangle (cap, 5.0f, 1.0f); });
 }
 
 juce::Image paintSmallKnobStrip()
 {
     const auto& k = smallKnob;
-    return paintStrip (smallKnobStrip, [&] (juce::Graphics& g, int frame) {
-        paintRing (g, centreOf (k), k.radius, k.startAngle, k.angleFor (frame), k.startAngle, k.endAngle);
-    });
+    return paintStrip (smallKnobStrip, [&] (juce::Graphics& g, int frame)
+                       { paintRing (g, centreOf (k), k.radius, k.startAngle, k.angleFor (frame), k.startAngle, k.endAngle); });
 }
 
 juce::Image paintTrimKnobStrip()
 {
     const auto& k = trimKnob;
-    return paintStrip (trimKnobStrip, [&] (juce::Graphics& g, int frame) {
+    return paintStrip (trimKnobStrip, [&] (juce::Graphics& g, int frame)
+                       {
         // frames 0..64 grow to the left of the top, 65..129 to the right
         const bool right = frame > k.lastPosition;
         const int step = right ? frame - (k.lastPosition + 1) : frame;
@@ -120,14 +118,14 @@ juce::Image paintTrimKnobStrip()
         paintRing (g, centreOf (k), k.radius, 0.0f, right ? extent : -extent, k.startAngle, k.endAngle);
 
         g.setColour (colour::legend);
-        g.drawLine (juce::Line<float> (polar (centreOf (k), k.radius, 0.0f), polar (centreOf (k), k.radius * 0.72f, 0.0f)), 1.5f);
-    });
+        g.drawLine (juce::Line<float> (polar (centreOf (k), k.radius, 0.0f), polar (centreOf (k), k.radius * 0.72f, 0.0f)), 1.5f); });
 }
 
 juce::Image paintNeedleStrip()
 {
     const auto& n = needle;
-    return paintStrip (needleStrip, [&] (juce::Graphics& g, int frame) {
+    return paintStrip (needleStrip, [&] (juce::Graphics& g, int frame)
+                       {
         const juce::Point<float> pivot { n.pivotX, n.pivotY };
         const float angle = n.angleFor (frame);
         const juce::Line<float> line (polar (pivot, 30.0f, angle), polar (pivot, n.length, angle));
@@ -151,8 +149,7 @@ juce::Image paintNeedleStrip()
                                                  juce::Colour (0xff131416), 0.0f, 126.0f, false));
         g.fillPath (shroud);
         g.setColour (juce::Colours::black.withAlpha (0.6f));
-        g.strokePath (shroud, juce::PathStrokeType (1.0f));
-    });
+        g.strokePath (shroud, juce::PathStrokeType (1.0f)); });
 }
 
 juce::Image paintMeterStrip()
@@ -162,10 +159,13 @@ juce::Image paintMeterStrip()
     juce::Image image (juce::Image::ARGB, meterStrip.width, meterStrip.height, true);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
 
-    auto colourAt = [] (int level) {
+    auto colourAt = [] (int level)
+    {
         // level 1..140 counts rows from the bottom; only up to 60 is ever shown
-        if (level > 56) return juce::Colour (0xffff7a2a);
-        if (level > 44) return juce::Colour (0xffffc83a);
+        if (level > 56)
+            return juce::Colour (0xffff7a2a);
+        if (level > 44)
+            return juce::Colour (0xffffc83a);
         return juce::Colour (0xff46d37a);
     };
 

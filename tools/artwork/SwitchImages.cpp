@@ -29,11 +29,11 @@ juce::Image paintTwoStates (const ImageSpec& spec, PaintState&& paintState)
 /** A vertical bat toggle, lever up when on, with a status LED beside it. */
 juce::Image verticalToggle (const ImageSpec& spec, float nutRadius, float leverLength, float ledRadius)
 {
-    return paintTwoStates (spec, [=] (juce::Graphics& g, juce::Rectangle<float> area, bool on) {
+    return paintTwoStates (spec, [=] (juce::Graphics& g, juce::Rectangle<float> area, bool on)
+                           {
         const auto c = area.getCentre().translated (0.0f, on ? 4.0f : -4.0f);
         paintBatToggle (g, c, nutRadius, leverLength, on ? degrees (-8.0f) : degrees (188.0f));
-        paintLed (g, { area.getRight() - ledRadius - 11.0f, area.getY() + ledRadius + 10.0f }, ledRadius, on);
-    });
+        paintLed (g, { area.getRight() - ledRadius - 11.0f, area.getY() + ledRadius + 10.0f }, ledRadius, on); });
 }
 } // namespace
 
@@ -74,16 +74,17 @@ juce::Image paintInfoButton()
 juce::Image paintWideSwitch()
 {
     // a horizontal bat toggle: lever left when off, right when on
-    return paintTwoStates (wideSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on) {
+    return paintTwoStates (wideSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on)
+                           {
         const auto c = area.getCentre();
-        paintBatToggle (g, c, 14.0f, 30.0f, on ? degrees (84.0f) : degrees (-84.0f));
-    });
+        paintBatToggle (g, c, 14.0f, 30.0f, on ? degrees (84.0f) : degrees (-84.0f)); });
 }
 
 juce::Image paintBandSwitch()
 {
     // a push button with an LED window; pressed in a little when on
-    return paintTwoStates (bandSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on) {
+    return paintTwoStates (bandSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on)
+                           {
         const auto body = area.reduced (4.0f, 4.0f);
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.fillRoundedRectangle (body.translated (0.0f, 2.5f).expanded (1.5f), 6.0f);
@@ -111,8 +112,7 @@ juce::Image paintBandSwitch()
         {
             g.setColour (colour::ledOff);
         }
-        g.fillRoundedRectangle (window, 2.5f);
-    });
+        g.fillRoundedRectangle (window, 2.5f); });
 }
 
 juce::Image paintCompressorSwitch() { return verticalToggle (compressorSwitchImage, 14.0f, 34.0f, 6.0f); }
@@ -121,7 +121,8 @@ juce::Image paintSmallSwitch() { return verticalToggle (smallSwitchImage, 18.0f,
 
 juce::Image paintPowerSwitch()
 {
-    return paintTwoStates (powerSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on) {
+    return paintTwoStates (powerSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on)
+                           {
         const auto c = area.getCentre();
         const float bezel = 60.0f, button = 45.0f;
 
@@ -163,14 +164,14 @@ juce::Image paintPowerSwitch()
             g.strokePath (symbol, juce::PathStrokeType (10.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
         g.setColour (on ? juce::Colour (0xffffd890) : juce::Colour (0xff6b6d73));
-        g.strokePath (symbol, stroke);
-    });
+        g.strokePath (symbol, stroke); });
 }
 
 juce::Image paintPrePostSwitch()
 {
     // a slide switch: cap left (PRE) when off, right (POST) when on
-    return paintTwoStates (prePostSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on) {
+    return paintTwoStates (prePostSwitchImage, [] (juce::Graphics& g, juce::Rectangle<float> area, bool on)
+                           {
         const auto slot = area.reduced (2.0f, 3.0f);
         g.setColour (juce::Colours::black);
         g.fillRoundedRectangle (slot, 6.0f);
@@ -190,7 +191,6 @@ juce::Image paintPrePostSwitch()
             g.drawLine (x, cap.getY() + 4.0f, x, cap.getBottom() - 4.0f, 1.3f);
         }
         g.setColour (juce::Colours::black.withAlpha (0.8f));
-        g.drawRoundedRectangle (cap, 4.0f, 1.0f);
-    });
+        g.drawRoundedRectangle (cap, 4.0f, 1.0f); });
 }
 } // namespace sorvane::artwork

@@ -18,16 +18,33 @@
 
 namespace
 {
-struct Event { double seconds; const char* id; float value; };
+struct Event
+{
+    double seconds;
+    const char* id;
+    float value;
+};
 
 const Event kEvents[] = {
-    { 1.0, "driveKnob", 0.45f }, { 1.0, "LPHPButton", 1.0f }, { 1.0, "hpKnob", 60.0f }, { 1.0, "lpKnob", 12000.0f },
-    { 2.5, "EXPButton", 1.0f }, { 2.5, "expLKnob", 0.2f }, { 2.5, "expHKnob", 0.9f }, { 2.5, "LMKnob", 4.0f }, { 2.5, "HFKnob", -3.0f },
+    { 1.0, "driveKnob", 0.45f },
+    { 1.0, "LPHPButton", 1.0f },
+    { 1.0, "hpKnob", 60.0f },
+    { 1.0, "lpKnob", 12000.0f },
+    { 2.5, "EXPButton", 1.0f },
+    { 2.5, "expLKnob", 0.2f },
+    { 2.5, "expHKnob", 0.9f },
+    { 2.5, "LMKnob", 4.0f },
+    { 2.5, "HFKnob", -3.0f },
     { 3.3, "driveKnob", 0.8f },
-    { 4.0, "driveTypeKnob", 4.0f }, { 4.0, "TYPEButton", 1.0f },   // a model switch
-    { 6.0, "PREPOSTButton", 0.0f }, { 6.0, "drymixKnob", 70.0f }, { 6.0, "outtrimKnob", -2.0f }, { 6.0, "intrimKnob", 3.0f },
-    { 7.0, "ATKButton", 0.0f },                                      // another switch
-    { 7.5, "AGButton", 0.0f }, { 7.5, "outPKnob", 1.3f },
+    { 4.0, "driveTypeKnob", 4.0f },
+    { 4.0, "TYPEButton", 1.0f }, // a model switch
+    { 6.0, "PREPOSTButton", 0.0f },
+    { 6.0, "drymixKnob", 70.0f },
+    { 6.0, "outtrimKnob", -2.0f },
+    { 6.0, "intrimKnob", 3.0f },
+    { 7.0, "ATKButton", 0.0f }, // another switch
+    { 7.5, "AGButton", 0.0f },
+    { 7.5, "outPKnob", 1.3f },
     { 9.0, "DriveButton", 0.0f },
     { 9.5, "powerButton", 0.0f },
 };
@@ -165,7 +182,8 @@ int main (int argc, char** argv)
     if (argc < 2 || argc > 3)
     {
         std::fprintf (stderr, "usage: %s PREFIX [RATE]   (48 and 44.1 kHz unless a rate is given)\n"
-                              "       %s compare A B\n", argv[0], argv[0]);
+                              "       %s compare A B\n",
+                      argv[0], argv[0]);
         return 2;
     }
     const std::string prefix = argv[1];

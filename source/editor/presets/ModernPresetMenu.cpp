@@ -12,8 +12,10 @@ ModernPresetMenu::ModernPresetMenu()
     : PresetScrollList ({ width, rowHeight, headerHeight, 0, 2 * margin, maxHeight }, true)
 {
     subMenu = std::make_unique<PresetSubMenu>();
-    subMenu->onBack = [this] { goBackFromSubMenu(); };
-    subMenu->onClose = [this] { presetmenu::callDetached (onCloseRequested); };
+    subMenu->onBack = [this]
+    { goBackFromSubMenu(); };
+    subMenu->onClose = [this]
+    { presetmenu::callDetached (onCloseRequested); };
 }
 
 ModernPresetMenu::~ModernPresetMenu()
@@ -59,9 +61,7 @@ void ModernPresetMenu::setOnPresetSelected (std::function<void (int)> f)
 void ModernPresetMenu::autoExpandCurrentCategory()
 {
     const auto found = std::find_if (categories.begin(), categories.end(), [this] (const CategoryItem& c)
-    {
-        return std::find (c.indices.begin(), c.indices.end(), currentPresetIndex) != c.indices.end();
-    });
+                                     { return std::find (c.indices.begin(), c.indices.end(), currentPresetIndex) != c.indices.end(); });
 
     if (found == categories.end())
         return;
@@ -73,14 +73,13 @@ void ModernPresetMenu::autoExpandCurrentCategory()
 
     // Runs after the menu is on the desktop, so the presets window can be placed beside it.
     juce::MessageManager::callAsync ([safe = SafePointer<ModernPresetMenu> (this), row]
-    {
+                                     {
         if (safe == nullptr || ! safe->isVisible())
             return;
 
         safe->showSubMenu (row);
         if (safe->subMenu->isVisible())
-            safe->subMenu->grabKeyboardFocus();
-    });
+            safe->subMenu->grabKeyboardFocus(); });
 
     repaint();
 }
@@ -127,10 +126,9 @@ void ModernPresetMenu::showSubMenu (int row)
     }
 
     juce::MessageManager::callAsync ([safe = SafePointer<ModernPresetMenu> (this), row]
-    {
+                                     {
         if (safe != nullptr && safe->isVisible() && safe->expandedIndex == row)
-            safe->positionSubMenu (row);
-    });
+            safe->positionSubMenu (row); });
 }
 
 void ModernPresetMenu::positionSubMenu (int row)

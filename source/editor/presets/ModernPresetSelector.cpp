@@ -44,7 +44,8 @@ void ModernPresetSelector::showMenu()
     {
         overlay = std::make_unique<DimmedOverlay2>();
         overlay->setBounds (0, 0, overlayParent->getWidth(), overlayParent->getHeight());
-        overlay->onClick = [this] { hideMenu(); };
+        overlay->onClick = [this]
+        { hideMenu(); };
         overlay->setVisible (true);
         overlayParent->addChildComponent (*overlay);
     }
@@ -52,19 +53,19 @@ void ModernPresetSelector::showMenu()
     if (menu == nullptr)
     {
         menu = std::make_unique<ModernPresetMenu>();
-        menu->onCloseRequested = [this] { hideMenu(); };
+        menu->onCloseRequested = [this]
+        { hideMenu(); };
         menu->setMouseReader (mouseReader);
     }
 
     menu->setOnPresetSelected ([safe = SafePointer<ModernPresetSelector> (this)] (int index)
-    {
+                               {
         if (safe != nullptr)
             presetmenu::callDetached (safe->onPresetSelected, index);
 
         // The host's handling of the pick may have closed the editor.
         if (safe != nullptr)
-            safe->hideMenu();
-    });
+            safe->hideMenu(); });
 
     menu->setCategories (categories, currentIndex);
     menu->autoExpandCurrentCategory();
@@ -74,7 +75,7 @@ void ModernPresetSelector::showMenu()
 
     // Posted after the presets window's opening, so the menu ends up with the focus.
     juce::MessageManager::callAsync ([safeMenu = SafePointer<ModernPresetMenu> (menu.get())]
-    {
+                                     {
         if (safeMenu != nullptr && safeMenu->isVisible())
         {
             safeMenu->grabKeyboardFocus();
@@ -82,8 +83,7 @@ void ModernPresetSelector::showMenu()
 
             if (safeMenu != nullptr && safeMenu->getHoveredIndex() < 0)
                 safeMenu->focusGained (juce::Component::focusChangedDirectly);
-        }
-    });
+        } });
 
     startTimer (50);
 }

@@ -37,7 +37,8 @@ ModernPresetSelectorWrapper::ModernPresetSelectorWrapper (ProcessorPresetManager
     jassert (presetManager != nullptr);
 
     addAndMakeVisible (presetSelector);
-    presetSelector.onPresetSelected = [this] (int index) { selectPresetByIndex (index); };
+    presetSelector.onPresetSelected = [this] (int index)
+    { selectPresetByIndex (index); };
 
     refresh();
     startTimer (refreshPollMs);
@@ -163,7 +164,8 @@ juce::File ModernPresetSelectorWrapper::selectedPresetFile() const
     const auto scan = sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension);
     const auto& flatList = scan.presets;
 
-    const auto carriesName = [&name] (const juce::File& f) { return f.getFileNameWithoutExtension() == name; };
+    const auto carriesName = [&name] (const juce::File& f)
+    { return f.getFileNameWithoutExtension() == name; };
 
     // The entry the browser marks, as the user sees it.
     const auto marked = sorvane::markCurrentPreset (scan, name).currentIndex;

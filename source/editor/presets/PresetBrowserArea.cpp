@@ -19,7 +19,8 @@ void placeLocal (juce::Component& child, const sorvane::editor::DesignRect& r)
 /** A button runs a copy of its action: the action may delete the area, and the button with it. */
 void runOnClick (juce::Button& button, const std::function<void()>& action)
 {
-    button.onClick = [&action] { presetmenu::callDetached (action); };
+    button.onClick = [&action]
+    { presetmenu::callDetached (action); };
 }
 } // namespace
 
@@ -28,17 +29,22 @@ PresetBrowserArea::PresetBrowserArea (ProcessorPresetManager& manager, juce::Com
 {
     setInterceptsMouseClicks (false, true);
 
-    savePresetAction = [this] { savePreset(); };
-    deletePresetAction = [this] { deletePreset(); };
-    previousPresetAction = [this] { stepPreset (false); };
-    nextPresetAction = [this] { stepPreset (true); };
+    savePresetAction = [this]
+    { savePreset(); };
+    deletePresetAction = [this]
+    { deletePreset(); };
+    previousPresetAction = [this]
+    { stepPreset (false); };
+    nextPresetAction = [this]
+    { stepPreset (true); };
     onPresetListChanged = [this]
     {
         if (presetBrowser != nullptr)
             presetBrowser->refresh();
     };
 
-    presetBrowser = std::make_unique<ModernPresetSelectorWrapper> (&manager, [this] { presetmenu::callDetached (onPresetListChanged); });
+    presetBrowser = std::make_unique<ModernPresetSelectorWrapper> (&manager, [this]
+                                                                   { presetmenu::callDetached (onPresetListChanged); });
     presetBrowser->presetSelector.overlayParent = &parent;
     addAndMakeVisible (*presetBrowser);
 

@@ -29,10 +29,9 @@ void PresetSubMenu::setItems (const std::vector<MenuItem>& newItems)
 
     // Runs once the menu has put the window on the desktop.
     juce::MessageManager::callAsync ([safe = SafePointer<PresetSubMenu> (this)]
-    {
+                                     {
         if (safe != nullptr && safe->isVisible())
-            safe->settleAfterFilling();
-    });
+            safe->settleAfterFilling(); });
 }
 
 void PresetSubMenu::settleAfterFilling()
@@ -116,10 +115,9 @@ void PresetSubMenu::mouseDown (const juce::MouseEvent& e)
 void PresetSubMenu::postPick (int row)
 {
     juce::MessageManager::callAsync ([safe = SafePointer<PresetSubMenu> (this), index = items[(size_t) row].index]
-    {
+                                     {
         if (safe != nullptr)
-            presetmenu::callDetached (safe->onItemSelected, index);
-    });
+            presetmenu::callDetached (safe->onItemSelected, index); });
 }
 
 bool PresetSubMenu::rowKeyPressed (int code)
@@ -221,7 +219,8 @@ void PresetSubMenu::paintRow (juce::Graphics& g, int row, int y, int listW) cons
     nameFont.setHeight (14.0f);
     nameFont.setStyleFlags (juce::Font::plain);
     g.setFont (nameFont);
-    g.setColour (juce::Colour (item.isCurrent ? 0xFFFFFFFF : highlighted ? 0xE6FFFFFF : 0xA6FFFFFF));
+    g.setColour (juce::Colour (item.isCurrent ? 0xFFFFFFFF : highlighted ? 0xE6FFFFFF
+                                                                         : 0xA6FFFFFF));
     g.drawText (item.name, x + 35, y, juce::jmax (0, rw - 70), rowHeight, juce::Justification::centredLeft, true);
 
     if (item.isCurrent)

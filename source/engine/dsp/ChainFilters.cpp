@@ -54,6 +54,7 @@ void ChainBiquad::process (juce::AudioBuffer<float>& buffer, int numSamples) noe
 
 bool ChainBiquad::stateIsFinite() const noexcept
 {
-    return std::all_of (states.begin(), states.end(), [] (const State& s) { return std::isfinite (s.s1) && std::isfinite (s.s2); });
+    return std::all_of (states.begin(), states.end(), [] (const State& s)
+                        { return std::isfinite (s.s1) && std::isfinite (s.s2); });
 }
 } // namespace sorvane

@@ -82,7 +82,7 @@ public:
     {
         float drive = 0.1496f; // raw drive value, whatever the drive switch says
         bool autoGainOn = true;
-        bool highRate = false;  // high-quality mode on, or a host rate of exactly 96 kHz
+        bool highRate = false; // high-quality mode on, or a host rate of exactly 96 kHz
     };
 
     /** The make-up gain in dB for a smoothed difference S: the measured term

@@ -39,10 +39,10 @@ public:
     struct Settings
     {
         float inputTrimDb = 0.0f;
-        float drive = 0.1496f;   // raw drive value: the needle takes it whatever driveOn says
-        bool driveOn = true;     // the model and the drive gain; off, the drive gain is 1
+        float drive = 0.1496f;    // raw drive value: the needle takes it whatever driveOn says
+        bool driveOn = true;      // the model and the drive gain; off, the drive gain is 1
         bool highQuality = false; // the model runs oversampled (when driveOn)
-        bool limitRatio = false; // for the needle's curve
+        bool limitRatio = false;  // for the needle's curve
     };
 
     /** Filters designed for the rate, oversamplers rebuilt, gains ramped and

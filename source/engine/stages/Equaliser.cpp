@@ -117,7 +117,8 @@ void Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels
 
     const auto& s = tick;
     auto ramps = allRamps();
-    const bool anyRampMoving = std::any_of (ramps.begin(), ramps.end(), [] (const LinearRamp* r) { return r->isSmoothing(); });
+    const bool anyRampMoving = std::any_of (ramps.begin(), ramps.end(), [] (const LinearRamp* r)
+                                            { return r->isSmoothing(); });
 
     // A ramp at rest returns its target on every step, so one design per piece gives
     // exactly the coefficients that a design per sample would.
@@ -146,12 +147,18 @@ void Equaliser::process (juce::AudioBuffer<float>& buffer, int numOutputChannels
             const auto slot = static_cast<size_t> (ch);
             float x = channels[slot][i];
 
-            if (s.lphpOn) x = eqHighPass.processHighPass (x, slot);
-            if (s.lfOn) x = lowShelfFilter.processSample (x, slot);
-            if (s.lmOn) x = lowMid.processSample (x, slot);
-            if (s.hmOn) x = highMid.processSample (x, slot);
-            if (s.hfOn) x = highBand.processSample (x, slot);
-            if (s.lphpOn) x = eqLowPass.processLowPass (x, slot);
+            if (s.lphpOn)
+                x = eqHighPass.processHighPass (x, slot);
+            if (s.lfOn)
+                x = lowShelfFilter.processSample (x, slot);
+            if (s.lmOn)
+                x = lowMid.processSample (x, slot);
+            if (s.hmOn)
+                x = highMid.processSample (x, slot);
+            if (s.hfOn)
+                x = highBand.processSample (x, slot);
+            if (s.lphpOn)
+                x = eqLowPass.processLowPass (x, slot);
 
             channels[slot][i] = x;
         }

@@ -14,8 +14,8 @@ namespace sorvane
 struct EqualiserSettings
 {
     bool lphpOn = false, lfOn = false, lmOn = false, hmOn = false, hfOn = false;
-    float hpCutoff = 20.0f;            // Hz, not ramped
-    float lpCutoff = 20000.0f;         // Hz, not ramped
+    float hpCutoff = 20.0f;                                                   // Hz, not ramped
+    float lpCutoff = 20000.0f;                                                // Hz, not ramped
     float lfChoice = 1.0f, hfChoice = 2.0f, lmChoice = 1.0f, hmChoice = 2.0f; // table positions
     float lfGain = 1.0f, hfGain = 1.0f, lmGain = 1.0f, hmGain = 1.0f;         // linear
 

@@ -14,8 +14,8 @@ struct OutputSettings
     float dryMixPercent = 100.0f; // wet share: 100 fully processed, 0 fully dry
     float outputLevel = 1.0f;     // linear, processed path only
     float outputTrimDb = 0.0f;
-    float inputTrimDb = 0.0f;     // taken back out of the make-up measurement
-    float drive = 0.1496f;        // raw drive value
+    float inputTrimDb = 0.0f; // taken back out of the make-up measurement
+    float drive = 0.1496f;    // raw drive value
     bool driveOn = true;
     bool autoGainOn = true;
     bool ultraOn = false;

@@ -45,7 +45,7 @@ TEST_F (EditorRestoreConcurrency, RestoresOnAHostThreadWhileTheBrowserReadsAndAc
 
     std::atomic<bool> stop { false };
     std::thread restorer ([&]
-    {
+                          {
         for (int i = 0; ! stop.load(); ++i)
         {
             const auto& block = i % 2 == 0 ? alpha : beta;
@@ -53,8 +53,7 @@ TEST_F (EditorRestoreConcurrency, RestoresOnAHostThreadWhileTheBrowserReadsAndAc
 
             juce::MemoryBlock saved;
             host.processor->getStateInformation (saved);
-        }
-    });
+        } });
 
     juce::StringArray seen;
     for (int i = 0; i < 300; ++i)
@@ -81,5 +80,6 @@ TEST_F (EditorRestoreConcurrency, RestoresOnAHostThreadWhileTheBrowserReadsAndAc
     // Only whole selections were ever seen: a restored one or one set here.
     for (const auto& shown : seen)
         EXPECT_TRUE (shown == "Alpha*" || shown == "Beta" || shown.startsWith ("Saved ") || shown.isEmpty()
-                     || shown == "Default") << shown;
+                     || shown == "Default")
+            << shown;
 }

@@ -61,7 +61,8 @@ protected:
 
 TEST_F (ManyPresets, BrowserOpensAndNextStepsWithinTheirTimes)
 {
-    const auto openMs = cpuMillisecondsFor ([this] { makeArea(); });
+    const auto openMs = cpuMillisecondsFor ([this]
+                                            { makeArea(); });
     report ("browser opens with 10,000 presets (processor time)", openMs);
     EXPECT_LT (openMs, 1000.0 * kTimeLimitScale);
 
@@ -76,7 +77,9 @@ TEST_F (ManyPresets, BrowserOpensAndNextStepsWithinTheirTimes)
     for (int i = 0; i < presses; ++i)
     {
         double ms = 0.0;
-        wall += millisecondsFor ([&] { ms = cpuMillisecondsFor ([this] { area().nextPresetAction(); }); });
+        wall += millisecondsFor ([&]
+                                 { ms = cpuMillisecondsFor ([this]
+                                                            { area().nextPresetAction(); }); });
         slowest = std::max (slowest, ms);
         total += ms;
 
@@ -105,16 +108,16 @@ TEST_F (ManyPresets, MenuOpensWithTheCurrentCategoryWithinASecond)
 
     auto& selector = browser().presetSelector;
     const auto ms = millisecondsFor ([&]
-    {
+                                     {
         selector.showMenu();
-        EXPECT_TRUE (dispatchUntil ([&] { return selector.getMenu()->getSubMenu()->isVisible(); }));
-    });
+        EXPECT_TRUE (dispatchUntil ([&] { return selector.getMenu()->getSubMenu()->isVisible(); })); });
     report ("menu opens with its 5,001-preset category", ms);
     EXPECT_LT (ms, 1000.0 * kTimeLimitScale);
 
     const auto& items = selector.getMenu()->getSubMenu()->getItems();
     EXPECT_EQ (items.size(), (size_t) kFactoryPresets + 1);
-    EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const auto& item) { return item.isCurrent && item.name == presetName (4321); }));
+    EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const auto& item)
+                              { return item.isCurrent && item.name == presetName (4321); }));
 
     selector.hideMenu();
     runPostedSteps();

@@ -14,8 +14,10 @@ struct MenuFixture : ListFixture<ModernPresetMenu>
     MenuFixture (const std::vector<PresetCategoryItem>& list, int current = -1)
         : ListFixture (36, 38, 100)
     {
-        menu.onCloseRequested = [this] { ++closeRequests; };
-        menu.setOnPresetSelected ([this] (int index) { picks.push_back (index); });
+        menu.onCloseRequested = [this]
+        { ++closeRequests; };
+        menu.setOnPresetSelected ([this] (int index)
+                                  { picks.push_back (index); });
         menu.setCategories (list, current);
     }
 
@@ -55,7 +57,11 @@ TEST (PresetMenu, HeightAndScrollBarFollowTheNumberOfCategories)
 
 TEST (PresetMenu, RowUnderPointExcludesHeaderAndSpaceBelow)
 {
-    struct Case { int y; int row; };
+    struct Case
+    {
+        int y;
+        int row;
+    };
     MenuFixture f (makeCategories (5)); // 240 high, rows from y 36 to 226
 
     for (const auto c : { Case { 0, -1 }, Case { 35, -1 }, Case { 36, 0 }, Case { 73, 0 }, Case { 74, 1 },
@@ -103,7 +109,8 @@ TEST (PresetMenu, KeysFollowTheTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.shared.name);
-        MenuFixture f (makeCategories (5, [] (int n) { return n == 3 ? 0 : 2 + n; }));
+        MenuFixture f (makeCategories (5, [] (int n)
+                                       { return n == 3 ? 0 : 2 + n; }));
 
         pressCaseKey (f, c.shared, juce::ModifierKeys::ctrlModifier);
         expectCaseRows (f.menu, c.shared);
@@ -114,7 +121,8 @@ TEST (PresetMenu, KeysFollowTheTable)
 
 TEST (PresetMenu, RightReplacesAnotherCategoryButNotTheOpenOne)
 {
-    MenuFixture f (makeCategories (4, [] (int n) { return n + 1; }));
+    MenuFixture f (makeCategories (4, [] (int n)
+                                   { return n + 1; }));
     f.select (1);
     f.press (juce::KeyPress::rightKey);
     ASSERT_EQ (f.menu.getExpandedIndex(), 1);
@@ -147,7 +155,8 @@ TEST (PresetMenu, SubMenuItemsMarkTheCurrentPreset)
 
 TEST (PresetMenu, ClickOnARowOpensItAndClickOutsideTheRowsAsksToClose)
 {
-    MenuFixture f (makeCategories (3, [] (int n) { return n == 2 ? 0 : 2; }));
+    MenuFixture f (makeCategories (3, [] (int n)
+                                   { return n == 2 ? 0 : 2; }));
 
     f.menu.mouseDown (mouseAt (f.menu, 100, f.rowCentre (1)));
     EXPECT_EQ (f.menu.getExpandedIndex(), 1);
@@ -191,8 +200,7 @@ TEST (PresetMenu, UnknownCurrentPresetExpandsNothing)
 TEST (PresetMenu, WheelScrollsByFiftyPixelsAndStopsAtTheEnds)
 {
     MenuFixture f (makeCategories (12)); // 456 pixels of rows in 314: offsets 0 to 142
-    expectWheelSteps (f.menu, { { -1.0f, 50 }, { -1.0f, 100 }, { -1.0f, 142 }, { -1.0f, 142 },
-                                { 1.0f, 92 }, { 0.5f, 67 }, { 3.0f, 0 }, { 1.0f, 0 } }, { 50, 100 });
+    expectWheelSteps (f.menu, { { -1.0f, 50 }, { -1.0f, 100 }, { -1.0f, 142 }, { -1.0f, 142 }, { 1.0f, 92 }, { 0.5f, 67 }, { 3.0f, 0 }, { 1.0f, 0 } }, { 50, 100 });
 
     MenuFixture fits (makeCategories (8));
     expectWheelSteps (fits.menu, { { -1.0f, 0 } }, { 50, 100 });

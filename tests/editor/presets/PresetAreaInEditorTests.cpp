@@ -61,10 +61,9 @@ TEST_F (PresetAreaInEditor, SaveButtonAsksOverTheEditorAndSavesIntoUser)
 
     std::vector<juce::Component*> parents;
     const ScopedDialogRunner dialogs ([&] (juce::Component* parent, const DialogConfig&)
-    {
+                                      {
         parents.push_back (parent);
-        return DialogResult { true, "Warm Lead" };
-    });
+        return DialogResult { true, "Warm Lead" }; });
 
     editor.getPresetArea()->getSaveButton().onClick();
 
@@ -74,7 +73,8 @@ TEST_F (PresetAreaInEditor, SaveButtonAsksOverTheEditorAndSavesIntoUser)
 }
 
 //==============================================================================
-class PresetAreaInEditorLifetime : public PresetAreaInEditor {};
+class PresetAreaInEditorLifetime : public PresetAreaInEditor
+{};
 
 TEST_F (PresetAreaInEditorLifetime, HostClosesTheEditorWhileASaveOrDeleteDialogIsOpen)
 {
@@ -95,10 +95,9 @@ TEST_F (PresetAreaInEditorLifetime, HostClosesTheEditorWhileASaveOrDeleteDialogI
         if (save)
             steps.push_back (uitest::typeText ("Ghost"));
         steps.push_back ([this] (CustomDialogWindow&, ModernStyledDialog&)
-        {
+                         {
             host.close();
-            return true;
-        });
+            return true; });
 
         uitest::DialogDriver driver (std::move (steps));
         uitest::clickOn (save ? (juce::Component&) area->getSaveButton() : area->getDeleteButton());

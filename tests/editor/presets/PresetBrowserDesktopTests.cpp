@@ -25,7 +25,8 @@ uitest::DialogStep run (std::function<void()> f)
 }
 } // namespace
 
-class PresetBrowserDesktop : public PresetBrowserFixture {};
+class PresetBrowserDesktop : public PresetBrowserFixture
+{};
 
 TEST_F (PresetBrowserDesktop, SaveThroughTheRealDialogTypingAName)
 {
@@ -76,14 +77,20 @@ TEST_F (PresetBrowserDesktop, AHostileNameIsRefusedInASecondRealDialog)
 }
 
 //==============================================================================
-class PresetBrowserDesktopLifetime : public PresetBrowserFixture {};
+class PresetBrowserDesktopLifetime : public PresetBrowserFixture
+{};
 
 TEST_F (PresetBrowserDesktopLifetime, ClosingTheEditorOrTheAreaWhileADialogIsOpen)
 {
     SKIP_WITHOUT_DISPLAY();
     addPreset ("User/Keep.rcp");
 
-    struct Case { const char* name; bool wholeEditor; bool save; };
+    struct Case
+    {
+        const char* name;
+        bool wholeEditor;
+        bool save;
+    };
     for (const auto& c : { Case { "editor closed during Save", true, true },
                            Case { "editor closed during Delete", true, false },
                            Case { "area deleted during Save", false, true },
@@ -103,12 +110,11 @@ TEST_F (PresetBrowserDesktopLifetime, ClosingTheEditorOrTheAreaWhileADialogIsOpe
             steps.push_back (uitest::typeText ("Ghost"));
 
         steps.push_back (run ([this, &c]
-        {
+                              {
             if (c.wholeEditor)
                 parent.reset();
             else
-                parent->area.reset();
-        }));
+                parent->area.reset(); }));
 
         // With the editor still there, the user answers the orphaned dialog.
         if (! c.wholeEditor)

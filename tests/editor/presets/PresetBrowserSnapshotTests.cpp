@@ -76,7 +76,8 @@ TEST (PresetBrowserSnapshot, EditorWithTheMenuOpenOnAFewCategories)
 
     const auto closedImage = render (editor);
     uitest::clickOn (selector);
-    ASSERT_TRUE (uitest::dispatchUntil ([&] { return selector.isMenuOpen() && selector.getMenu()->getSubMenu()->isVisible(); }));
+    ASSERT_TRUE (uitest::dispatchUntil ([&]
+                                        { return selector.isMenuOpen() && selector.getMenu()->getSubMenu()->isVisible(); }));
     uitest::dispatchFor (300); // the deferred opening steps and hover tracking settle
 
     auto& menu = *selector.getMenu();

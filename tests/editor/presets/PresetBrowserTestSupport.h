@@ -39,8 +39,7 @@ public:
                           beforeAnswer();
 
                       const auto n = asked.size() - 1;
-                      return n < answers.size() ? answers[n] : DialogResult {};
-                  })
+                      return n < answers.size() ? answers[n] : DialogResult {}; })
     {
     }
 

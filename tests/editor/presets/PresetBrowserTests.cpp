@@ -41,10 +41,10 @@ public:
 private:
     bool setImmutable (bool on) const
     {
-       #ifndef __linux__
+#ifndef __linux__
         juce::ignoreUnused (on);
         return false;
-       #else
+#else
         const int fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
         if (fd < 0)
             return false;
@@ -59,7 +59,7 @@ private:
 
         close (fd);
         return ok;
-       #endif
+#endif
     }
 
     juce::File file;
@@ -100,7 +100,13 @@ TEST_F (PresetBrowserFixture, AreaAndItsChildrenStandAtTheirDesignRectangles)
     using namespace sorvane::editor;
     auto& a = makeArea();
 
-    struct Child { juce::Component* component; DesignRect bounds; const char* name; const char* tooltip; };
+    struct Child
+    {
+        juce::Component* component;
+        DesignRect bounds;
+        const char* name;
+        const char* tooltip;
+    };
     const Child children[] {
         { &a.getPreviousButton(), kPreviousButtonBounds, "Previous Preset", "Last Preset" },
         { &a.getNextButton(), kNextButtonBounds, "Next Preset", "Next Preset" },
@@ -228,9 +234,24 @@ TEST_F (PresetBrowserFixture, HostileNamesWriteNothingAnywhereAndTellTheUserWhy)
     const auto before = everythingInHome();
 
     const juce::String names[] {
-        "../Escaped", "../../../Escaped", "..", ".", "User/../../Escaped", "a/b", "/etc/Escaped",
-        outside.getFullPathName(), "~", "~root", "~/Escaped", "sub\\name", "..\\Escaped",
-        "tab\tname", "line\nbreak", "bell\x07", "del\x7f", juce::String::repeatedString ("n", 300),
+        "../Escaped",
+        "../../../Escaped",
+        "..",
+        ".",
+        "User/../../Escaped",
+        "a/b",
+        "/etc/Escaped",
+        outside.getFullPathName(),
+        "~",
+        "~root",
+        "~/Escaped",
+        "sub\\name",
+        "..\\Escaped",
+        "tab\tname",
+        "line\nbreak",
+        "bell\x07",
+        "del\x7f",
+        juce::String::repeatedString ("n", 300),
     };
 
     for (const auto& name : names)
@@ -392,18 +413,23 @@ protected:
 
 TEST_F (PresetStepTest, PreviousAndNextWrapInBothDirections)
 {
-    struct Case { const char* selected; bool next; const char* loaded; };
+    struct Case
+    {
+        const char* selected;
+        bool next;
+        const char* loaded;
+    };
     const Case cases[] {
-        { "",        true,  "A" },       // nothing selected: the first
-        { "",        false, "Z" },       // nothing selected: the last
-        { "Unknown", true,  "A" },
+        { "", true, "A" },  // nothing selected: the first
+        { "", false, "Z" }, // nothing selected: the last
+        { "Unknown", true, "A" },
         { "Unknown", false, "Z" },
-        { "A",       false, "Z" },       // wrap backwards
-        { "Z",       true,  "A" },       // wrap forwards
-        { "A",       true,  "B" },
-        { "B",       true,  "Default" },
+        { "A", false, "Z" }, // wrap backwards
+        { "Z", true, "A" },  // wrap forwards
+        { "A", true, "B" },
+        { "B", true, "Default" },
         { "Default", false, "B" },
-        { "Z",       false, "Default" },
+        { "Z", false, "Default" },
     };
 
     makeArea();
@@ -483,7 +509,8 @@ TEST_F (PresetBrowserFixture, APickLoadsTheFileTheMenuShowedEvenAfterTheFolderCh
     ASSERT_NE (flatList()[(size_t) shown], warm);
 
     int changes = 0;
-    browser().onChange = [&] { ++changes; };
+    browser().onChange = [&]
+    { ++changes; };
     browser().selectPresetByIndex (shown);
 
     EXPECT_EQ (selectedName(), "Warm");
@@ -507,7 +534,8 @@ TEST_F (PresetBrowserFixture, APickOfAPresetGoneOrOutsideTheListLoadsNothingButS
     const auto kept = mark().getValue();
 
     int changes = 0;
-    browser().onChange = [&] { ++changes; };
+    browser().onChange = [&]
+    { ++changes; };
 
     for (const auto index : { shown, -1, 1000 })
     {
@@ -545,7 +573,8 @@ TEST_F (PresetBrowserFixture, AHostRestoreShowsInTheBrowserWithinAboutHalfASecon
     // The 500 ms poll notices; the bound is generous so a slow machine only waits longer.
     const auto shows = [this] (const juce::String& text)
     {
-        return uitest::dispatchUntil ([&] { return browser().presetSelector.getText() == text; });
+        return uitest::dispatchUntil ([&]
+                                      { return browser().presetSelector.getText() == text; });
     };
     EXPECT_TRUE (shows ("Warm Lead"));
     EXPECT_EQ (browser().presetSelector.getCurrentIndex(), shownIndexOf ("User", "Warm Lead"));
@@ -560,26 +589,36 @@ TEST_F (PresetBrowserFixture, ButtonsRunTheActions)
 {
     makeArea();
     std::vector<const char*> ran;
-    area().savePresetAction = [&] { ran.push_back ("save"); };
-    area().deletePresetAction = [&] { ran.push_back ("delete"); };
-    area().previousPresetAction = [&] { ran.push_back ("previous"); };
-    area().nextPresetAction = [&] { ran.push_back ("next"); };
+    area().savePresetAction = [&]
+    { ran.push_back ("save"); };
+    area().deletePresetAction = [&]
+    { ran.push_back ("delete"); };
+    area().previousPresetAction = [&]
+    { ran.push_back ("previous"); };
+    area().nextPresetAction = [&]
+    { ran.push_back ("next"); };
 
     for (auto* button : std::initializer_list<juce::Button*> { &area().getSaveButton(), &area().getDeleteButton(),
-                                                                &area().getPreviousButton(), &area().getNextButton() })
+                                                               &area().getPreviousButton(), &area().getNextButton() })
         button->onClick();
 
     EXPECT_EQ (ran, (std::vector<const char*> { "save", "delete", "previous", "next" }));
 }
 
 //==============================================================================
-class PresetBrowserLifetime : public PresetBrowserFixture {};
+class PresetBrowserLifetime : public PresetBrowserFixture
+{};
 
 TEST_F (PresetBrowserLifetime, AreaOrEditorDeletedWhileADialogIsOpenStopsTheAction)
 {
     addPreset ("User/Keep.rcp");
 
-    struct Case { const char* name; bool editorToo; bool save; };
+    struct Case
+    {
+        const char* name;
+        bool editorToo;
+        bool save;
+    };
     for (const auto& c : { Case { "area, save", false, true }, Case { "area, delete", false, false },
                            Case { "editor, save", true, true }, Case { "editor, delete", true, false } })
     {

@@ -70,7 +70,8 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 void expectColourNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 2)
 {
     const auto c = image.getPixelAt (x, y);
-    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
+    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b)
+    { return std::abs ((int) a - (int) b) <= tolerance; };
     EXPECT_TRUE (near (c.getRed(), expected.getRed()) && near (c.getGreen(), expected.getGreen())
                  && near (c.getBlue(), expected.getBlue()) && near (c.getAlpha(), expected.getAlpha()))
         << "pixel (" << x << ", " << y << ") is " << c.toDisplayString (true) << ", expected "
@@ -146,15 +147,15 @@ TEST (PresetMenuSnapshot, KeyColoursSitWhereTheyBelong)
 {
     Scene scene;
     const auto menu = render (scene.menu);
-    expectColourNear (menu, 250, 5, juce::Colour (0xFF151515));            // header
-    expectColourNear (menu, 1, 36 + 19, juce::Colour (0xFF4A9EFF));        // expanded row's bar
-    expectColourNear (menu, 264, 41 + 4, juce::Colour (0xFFBABABA), 12);   // scroll bar thumb at the top of its gutter
+    expectColourNear (menu, 250, 5, juce::Colour (0xFF151515));          // header
+    expectColourNear (menu, 1, 36 + 19, juce::Colour (0xFF4A9EFF));      // expanded row's bar
+    expectColourNear (menu, 264, 41 + 4, juce::Colour (0xFFBABABA), 12); // scroll bar thumb at the top of its gutter
 
     const auto subMenu = render (scene.subMenu);
     const auto currentTop = 7 + 2 * 32;
-    expectColourNear (subMenu, 1, currentTop + 16, juce::Colour (0xFF4A9EFF));      // current preset's bar
+    expectColourNear (subMenu, 1, currentTop + 16, juce::Colour (0xFF4A9EFF));             // current preset's bar
     expectColourNear (subMenu, 199 + 4, currentTop + 8 + 4, juce::Colour (0xFF4A9EFF), 6); // its badge
-    expectColourNear (subMenu, 120, currentTop + 2, juce::Colour (0xFF1F1F1F), 3);  // its row
+    expectColourNear (subMenu, 120, currentTop + 2, juce::Colour (0xFF1F1F1F), 3);         // its row
 
     const auto selector = render (scene.selector);
     expectColourNear (selector, 5, 5, juce::Colour (0xFF1F1F1F));

@@ -35,7 +35,8 @@ std::vector<PresetCategoryItem> makeCategories (int count, PresetCount presetsIn
 
 inline std::vector<PresetCategoryItem> makeCategories (int count, int presetsEach = 3)
 {
-    return makeCategories (count, [presetsEach] (int) { return presetsEach; });
+    return makeCategories (count, [presetsEach] (int)
+                           { return presetsEach; });
 }
 
 /** A mouse the tests move and press by hand; it also counts how often it was read,
@@ -69,8 +70,7 @@ inline juce::MouseEvent mouseAt (juce::Component& c, int x, int y)
 {
     const juce::Point<float> p ((float) x, (float) y);
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), p, {}, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
 }
 
 inline juce::MouseWheelDetails wheel (float deltaY)
@@ -104,7 +104,12 @@ struct ListFixture
 };
 
 /** The state a key-table case leaves a list in before its key. */
-enum class ListStart { none, hovered, selected };
+enum class ListStart
+{
+    none,
+    hovered,
+    selected
+};
 
 /** The columns every key table of a list has. */
 struct KeyCase
@@ -169,8 +174,10 @@ inline bool dispatchUntil (const std::function<bool()>& done)
 inline bool runPostedSteps()
 {
     auto ran = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([ran] { *ran = true; });
-    return dispatchUntil ([ran] { return *ran; });
+    juce::MessageManager::callAsync ([ran]
+                                     { *ran = true; });
+    return dispatchUntil ([ran]
+                          { return *ran; });
 }
 
 /** Where rendered images go for people to look at. */
@@ -184,4 +191,3 @@ inline juce::File testOutputFolder()
     return folder;
 }
 } // namespace sorvane::test
-

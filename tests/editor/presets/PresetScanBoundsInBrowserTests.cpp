@@ -16,7 +16,8 @@ TEST_F (PresetScanBoundsInBrowser, TheBrowserOpensAtOnceOnHostileFoldersAndShows
     buildTree (folder, { "Root -> /", "Usr -> /usr", "Home -> ~", "User/Up -> .." });
     buildTree (folder, linkChain (22));
 
-    const auto ms = millisecondsFor ([this] { makeArea(); });
+    const auto ms = millisecondsFor ([this]
+                                     { makeArea(); });
     EXPECT_LT (ms, 1000.0);
     EXPECT_EQ (browser().getShownCategories().size(), 23u) << "Factory and c00 ... c21";
     EXPECT_TRUE (browser().getScanNote().isEmpty());

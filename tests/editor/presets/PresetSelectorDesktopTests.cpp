@@ -25,7 +25,8 @@ struct DesktopFixture
         selector->setBounds (100, 40, 420, 50);
         selector->overlayParent = editor.get();
         selector->setMouseReader (mouse.reader());
-        selector->onPresetSelected = [this] (int index) { picks.push_back (index); };
+        selector->onPresetSelected = [this] (int index)
+        { picks.push_back (index); };
         // Four categories of three presets; flat 4 is the second preset of the second.
         selector->setPresetList (makeCategories (4, 3), currentIndex, "Preset 2.2");
     }
@@ -47,17 +48,20 @@ struct DesktopFixture
         selector->showMenu();
         if (expectSubMenu)
         {
-            ASSERT_TRUE (dispatchUntil ([this] { return subMenu().isVisible(); }));
+            ASSERT_TRUE (dispatchUntil ([this]
+                                        { return subMenu().isVisible(); }));
         }
         ASSERT_TRUE (runPostedSteps());
-        ASSERT_TRUE (dispatchUntil ([this] { return ! subMenu().isTrackingHover(); }));
+        ASSERT_TRUE (dispatchUntil ([this]
+                                    { return ! subMenu().isTrackingHover(); }));
     }
 
     /** Lets the close timer tick `n` more times (each tick reads the mouse once). */
     void waitTicks (int n) const
     {
         const auto target = mouse.reads() + n;
-        ASSERT_TRUE (dispatchUntil ([this, target] { return mouse.reads() >= target; }));
+        ASSERT_TRUE (dispatchUntil ([this, target]
+                                    { return mouse.reads() >= target; }));
     }
 
     int desktopWindows() const { return juce::Desktop::getInstance().getNumComponents() - desktopBefore; }
@@ -95,7 +99,8 @@ TEST (PresetSelectorDesktop, OpeningPlacesTheMenuBelowAndOpensTheCurrentCategory
     EXPECT_EQ (f.editor->getChildComponent (f.editor->getNumChildComponents() - 1), overlay) << "the overlay is on top";
     EXPECT_TRUE (f.selector->isCloseTimerRunning());
 
-    ASSERT_TRUE (dispatchUntil ([&] { return f.subMenu().isVisible(); }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return f.subMenu().isVisible(); }));
     ASSERT_TRUE (runPostedSteps());
 
     EXPECT_EQ (f.menu().getExpandedIndex(), 1);
@@ -144,30 +149,44 @@ TEST (PresetSelectorDesktop, EveryClosePathEndsWithNothingLeftOnTheDesktop)
         std::vector<int> picks;
     };
 
-    const auto key = [] (juce::Component& c, int code) { c.keyPressed (juce::KeyPress (code)); };
+    const auto key = [] (juce::Component& c, int code)
+    { c.keyPressed (juce::KeyPress (code)); };
 
     const std::vector<Case> cases {
-        { "Escape in the menu", [&] (DesktopFixture& f) { key (f.menu(), juce::KeyPress::escapeKey); }, {} },
-        { "Escape in the presets", [&] (DesktopFixture& f) { key (f.subMenu(), juce::KeyPress::escapeKey); }, {} },
+        { "Escape in the menu", [&] (DesktopFixture& f)
+          { key (f.menu(), juce::KeyPress::escapeKey); },
+          {} },
+        { "Escape in the presets", [&] (DesktopFixture& f)
+          { key (f.subMenu(), juce::KeyPress::escapeKey); },
+          {} },
         { "Click on the dimmed editor", [] (DesktopFixture& f)
-          { f.selector->getOverlay()->mouseDown (mouseAt (*f.selector->getOverlay(), 20, 300)); }, {} },
+          { f.selector->getOverlay()->mouseDown (mouseAt (*f.selector->getOverlay(), 20, 300)); },
+          {} },
         { "Press outside every window", [] (DesktopFixture& f)
           {
               f.mouse.moveTo ({ 5, 5 });
               f.mouse.press (true);
-              ASSERT_TRUE (dispatchUntil ([&] { return ! f.selector->isMenuOpen(); }));
+              ASSERT_TRUE (dispatchUntil ([&]
+                                          { return ! f.selector->isMenuOpen(); }));
               f.mouse.press (false);
-          }, {} },
-        { "Click on the header", [] (DesktopFixture& f) { f.menu().mouseDown (mouseAt (f.menu(), 150, 10)); }, {} },
+          },
+          {} },
+        { "Click on the header", [] (DesktopFixture& f)
+          { f.menu().mouseDown (mouseAt (f.menu(), 150, 10)); },
+          {} },
         { "Click below the last row", [] (DesktopFixture& f)
-          { f.menu().mouseDown (mouseAt (f.menu(), 150, f.menu().getHeight() - 3)); }, {} },
-        { "Pick by click", [] (DesktopFixture& f) { f.subMenu().mouseDown (mouseAt (f.subMenu(), 80, 7 + 2 * 32 + 4)); }, { 5 } },
+          { f.menu().mouseDown (mouseAt (f.menu(), 150, f.menu().getHeight() - 3)); },
+          {} },
+        { "Pick by click", [] (DesktopFixture& f)
+          { f.subMenu().mouseDown (mouseAt (f.subMenu(), 80, 7 + 2 * 32 + 4)); },
+          { 5 } },
         { "Pick by Return", [&] (DesktopFixture& f)
           {
               key (f.subMenu(), juce::KeyPress::returnKey);
               EXPECT_TRUE (f.selector->isMenuOpen()) << "the pick is posted";
               ASSERT_TRUE (runPostedSteps());
-          }, { 4 } },
+          },
+          { 4 } },
         { "Back, then Escape", [&] (DesktopFixture& f)
           {
               key (f.subMenu(), juce::KeyPress::leftKey);
@@ -176,7 +195,8 @@ TEST (PresetSelectorDesktop, EveryClosePathEndsWithNothingLeftOnTheDesktop)
               EXPECT_EQ (f.menu().getSelectedIndex(), 1);
               EXPECT_EQ (f.desktopWindows(), 2);
               key (f.menu(), juce::KeyPress::escapeKey);
-          }, {} },
+          },
+          {} },
     };
 
     for (const auto& c : cases)
@@ -229,7 +249,8 @@ TEST (PresetSelectorDesktop, OnlyAFreshPressOutsideCloses)
 
     f.mouse.moveTo ({ 5, 5 });
     f.mouse.press (true);
-    ASSERT_TRUE (dispatchUntil ([&] { return ! f.selector->isMenuOpen(); }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return ! f.selector->isMenuOpen(); }));
     f.expectClosed();
 }
 

@@ -22,13 +22,20 @@ struct SubMenuFixture : ListFixture<PresetSubMenu>
     explicit SubMenuFixture (int count, int currentRow = -1)
         : ListFixture (7, 32, 50)
     {
-        menu.onItemSelected = [this] (int index) { picks.push_back (index); };
-        menu.onBack = [this] { ++backs; };
-        menu.onClose = [this] { ++closes; };
+        menu.onItemSelected = [this] (int index)
+        { picks.push_back (index); };
+        menu.onBack = [this]
+        { ++backs; };
+        menu.onClose = [this]
+        { ++closes; };
         menu.setItems (makeItems (count, currentRow));
     }
 
-    void select (int row) { hover (row); menu.focusGained (juce::Component::focusChangedDirectly); }
+    void select (int row)
+    {
+        hover (row);
+        menu.focusGained (juce::Component::focusChangedDirectly);
+    }
 };
 } // namespace
 
@@ -67,7 +74,11 @@ TEST (PresetSubMenu, EmptyListIsOnlyTheMargins)
 
 TEST (PresetSubMenu, RowUnderPointCountsTheTopMarginAsTheFirstRow)
 {
-    struct Case { int y; int row; };
+    struct Case
+    {
+        int y;
+        int row;
+    };
     SubMenuFixture f (5); // window 174 high, rows from y 7 to 167
 
     for (const auto c : { Case { 0, 0 }, Case { 6, 0 }, Case { 7, 0 }, Case { 38, 0 }, Case { 39, 1 },
@@ -154,8 +165,7 @@ TEST (PresetSubMenu, TwelfthCurrentEntryIsScrolledIntoViewAndSelected)
 TEST (PresetSubMenu, WheelScrollsByFiftyPixelsAndStopsAtTheEnds)
 {
     SubMenuFixture f (20); // 654 pixels of content in 300: offsets 0 to 354
-    expectWheelSteps (f.menu, { { -1.0f, 50 }, { -0.3f, 65 }, { -6.0f, 354 }, { -1.0f, 354 },
-                                { 1.0f, 304 }, { 10.0f, 0 }, { 1.0f, 0 } }, { 50, 50 });
+    expectWheelSteps (f.menu, { { -1.0f, 50 }, { -0.3f, 65 }, { -6.0f, 354 }, { -1.0f, 354 }, { 1.0f, 304 }, { 10.0f, 0 }, { 1.0f, 0 } }, { 50, 50 });
 
     f.menu.mouseWheelMove (mouseAt (f.menu, 50, 50), wheel (-2.0f));
     ASSERT_TRUE (runPostedSteps()); // the scroll bar's own notification agrees
@@ -177,12 +187,16 @@ TEST (PresetSubMenu, RestingMouseIsFollowedUntilTheFirstRealMove)
     EXPECT_EQ (f.menu.getHoveredIndex(), 2) << "taken from the mouse once after filling";
 
     f.mouse.moveTo ({ 450, 300 + 7 + 4 * 32 + 10 });
-    ASSERT_TRUE (dispatchUntil ([&] { return f.menu.getHoveredIndex() == 4; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return f.menu.getHoveredIndex() == 4; }));
 
     f.mouse.moveTo ({ 100, 100 });
-    ASSERT_TRUE (dispatchUntil ([&] { return f.menu.getHoveredIndex() == -1; }));
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return f.menu.getHoveredIndex() == -1; }));
 
-    ASSERT_TRUE (dispatchUntil ([&] { return ! f.menu.isTrackingHover(); })) << "the tracking ends by itself";
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return ! f.menu.isTrackingHover(); }))
+        << "the tracking ends by itself";
 
     f.menu.setItems (makeItems (6));
     EXPECT_TRUE (f.menu.isTrackingHover());

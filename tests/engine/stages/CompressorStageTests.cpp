@@ -28,7 +28,10 @@ struct DirectFormBiquad
     float processSample (float x)
     {
         const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return (float) y;
     }
 };
@@ -224,7 +227,13 @@ TEST (CompressorStage, SilenceRestsTheNeedle)
 
 TEST (CompressorStage, NeedleExponentFollowsTrimDriveAndRatio)
 {
-    struct Case { float trimDb; float drive; float ratio; float exponent; };
+    struct Case
+    {
+        float trimDb;
+        float drive;
+        float ratio;
+        float exponent;
+    };
     const Case cases[] = { { 0.0f, 0.1496f, 0.0f, 0.14488f }, { 0.0f, 1.0f, 1.0f, 0.65f }, { 12.0f, 1.0f, 1.0f, 0.948107f }, { -12.0f, 0.1496f, 0.0f, 0.0699989f } };
     for (const auto& c : cases)
     {

@@ -42,26 +42,52 @@ std::unique_ptr<Equaliser> settledEqualiser (const EqualiserSettings& s, double 
 double bandGainDb (const EqualiserSettings& s, double frequency, double rate = kRate)
 {
     auto eq = settledEqualiser (s, rate);
-    return measuredGainDb ([&] (juce::AudioBuffer<float>& b) { equaliserTick (*eq, b, 2, s); }, frequency, rate);
+    return measuredGainDb ([&] (juce::AudioBuffer<float>& b)
+                           { equaliserTick (*eq, b, 2, s); },
+                           frequency, rate);
 }
 } // namespace
 
 TEST (Equaliser, BellGainAtCentreEqualsBandGain)
 {
-    struct Case { const char* band; float choice; float db; double centre; };
+    struct Case
+    {
+        const char* band;
+        float choice;
+        float db;
+        double centre;
+    };
     const Case cases[] = {
-        { "low-mid", 2.0f, 6.0f, 220.0 },   { "low-mid", 6.0f, -10.0f, 820.0 },
-        { "high-mid", 3.0f, -8.0f, 4700.0 }, { "high-mid", 0.0f, 10.0f, 1200.0 },
-        { "high", 1.0f, 9.0f, 12000.0 },     { "high", 2.0f, -16.0f, 16000.0 },
+        { "low-mid", 2.0f, 6.0f, 220.0 },
+        { "low-mid", 6.0f, -10.0f, 820.0 },
+        { "high-mid", 3.0f, -8.0f, 4700.0 },
+        { "high-mid", 0.0f, 10.0f, 1200.0 },
+        { "high", 1.0f, 9.0f, 12000.0 },
+        { "high", 2.0f, -16.0f, 16000.0 },
     };
 
     for (const auto& c : cases)
     {
         auto s = allOff();
         const std::string band = c.band;
-        if (band == "low-mid") { s.lmOn = true; s.lmChoice = c.choice; s.lmGain = gainOf (c.db); }
-        if (band == "high-mid") { s.hmOn = true; s.hmChoice = c.choice; s.hmGain = gainOf (c.db); }
-        if (band == "high") { s.hfOn = true; s.hfChoice = c.choice; s.hfGain = gainOf (c.db); }
+        if (band == "low-mid")
+        {
+            s.lmOn = true;
+            s.lmChoice = c.choice;
+            s.lmGain = gainOf (c.db);
+        }
+        if (band == "high-mid")
+        {
+            s.hmOn = true;
+            s.hmChoice = c.choice;
+            s.hmGain = gainOf (c.db);
+        }
+        if (band == "high")
+        {
+            s.hfOn = true;
+            s.hfChoice = c.choice;
+            s.hfGain = gainOf (c.db);
+        }
 
         EXPECT_NEAR (bandGainDb (s, c.centre), c.db, 0.05) << c.band << " at " << c.centre;
         // Far from the centre the bell leaves the signal alone.
@@ -209,8 +235,12 @@ TEST (Equaliser, ResultDoesNotDependOnBlockSplitting)
     // the middle of a block must give what a design per sample gives.
     auto s = allOff();
     s.lfOn = s.lmOn = s.hmOn = s.hfOn = s.lphpOn = true;
-    s.lfGain = gainOf (5.0f); s.lmGain = gainOf (-4.0f); s.hmGain = gainOf (3.0f); s.hfGain = gainOf (-6.0f);
-    s.hpCutoff = 60.0f; s.lpCutoff = 12000.0f;
+    s.lfGain = gainOf (5.0f);
+    s.lmGain = gainOf (-4.0f);
+    s.hmGain = gainOf (3.0f);
+    s.hfGain = gainOf (-6.0f);
+    s.hpCutoff = 60.0f;
+    s.lpCutoff = 12000.0f;
 
     const int total = 40000;
     const auto signal = testSignal (total);
@@ -221,7 +251,11 @@ TEST (Equaliser, ResultDoesNotDependOnBlockSplitting)
     juce::AudioBuffer<float> big (2, 1000), one (2, 1);
     for (int start = 0; start < total; start += 1000)
     {
-        if (start == 20000) { s.lmChoice = 5.0f; s.hfGain = gainOf (2.0f); }
+        if (start == 20000)
+        {
+            s.lmChoice = 5.0f;
+            s.hfGain = gainOf (2.0f);
+        }
         for (int ch = 0; ch < 2; ++ch)
             big.copyFrom (ch, 0, signal.data() + start, 1000);
         equaliserTick (whole, big, 2, s);
@@ -279,7 +313,11 @@ TEST (Equaliser, CutoffsAtHalfTheRateStayStable)
         lowPassOnly.lphpOn = true;
         lowPassOnly.lpCutoff = 20000.0f;
         auto lp = settledEqualiser (lowPassOnly, rate);
-        EXPECT_NEAR (measuredGainDb ([&] (juce::AudioBuffer<float>& b) { equaliserTick (*lp, b, 2, lowPassOnly); }, 1000.0, rate), 0.0, 0.1) << rate;
+        EXPECT_NEAR (measuredGainDb ([&] (juce::AudioBuffer<float>& b)
+                                     { equaliserTick (*lp, b, 2, lowPassOnly); },
+                                     1000.0, rate),
+                     0.0, 0.1)
+            << rate;
     }
 }
 
@@ -325,7 +363,11 @@ TEST (Equaliser, SkippingUnchangedDesignsGivesTheSameSamples)
     juce::AudioBuffer<float> block (1, 500);
     for (int start = 0; start < 60000; start += 500)
     {
-        if (start == 30000) { s.lmChoice = 4.0f; s.lmGain = gainOf (3.0f); }
+        if (start == 30000)
+        {
+            s.lmChoice = 4.0f;
+            s.lmGain = gainOf (3.0f);
+        }
         block.copyFrom (0, 0, signal.data() + start, 500);
         equaliserTick (eq, block, 1, s);
 

@@ -102,11 +102,17 @@ void warmUpAtOnce (RT_LSTM& model, double rate)
 // tick, whatever pieces the ticks come in.
 TEST (ModelSwitch, SequenceTickByTick)
 {
-    struct Case { double rate; ModelChoice choice; int crossfadeTicks; int slot; };
+    struct Case
+    {
+        double rate;
+        ModelChoice choice;
+        int crossfadeTicks;
+        int slot;
+    };
     const Case cases[] = {
         { 48000, kDefaults, 1, 22 },
-        { 32000, { true, 2.0f, false, true }, 2, 42 },  // 256-sample ticks: the crossfade spans two
-        { 96000, kDefaults, 1, 42 },                    // 1024-sample ticks: it covers half of one
+        { 32000, { true, 2.0f, false, true }, 2, 42 }, // 256-sample ticks: the crossfade spans two
+        { 96000, kDefaults, 1, 42 },                   // 1024-sample ticks: it covers half of one
     };
     for (const auto& c : cases)
         for (const auto pieces : { std::initializer_list<int> { 1 << 30 }, std::initializer_list<int> { 1, 100, 37, 64 } })
@@ -143,7 +149,11 @@ TEST (ModelSwitch, SequenceTickByTick)
 // the ones running.
 TEST (ModelSwitch, SpreadWarmupEndsWhereAWarmupInOnePieceWould)
 {
-    struct Case { double rate; ModelChoice target; };
+    struct Case
+    {
+        double rate;
+        ModelChoice target;
+    };
     const Case cases[] = {
         { 48000, { false, 2.0f, true, true } }, // slot 22 to slot 27
         { 96000, { true, 2.0f, false, true } }, // slot 42 to itself: the high-quality mode changes nothing at 96 kHz
@@ -220,10 +230,21 @@ TEST (ModelSwitch, RepeatedPreparationFadesInOverThreeTicks)
 
 TEST (ModelSwitch, OnlyTheFourModelSettingsStartASwitch)
 {
-    struct Case { const char* id; float value; bool switches; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        bool switches;
+    };
     const Case cases[] = {
-        { "ATKButton", 0.0f, true }, { "TYPEButton", 1.0f, true }, { "driveTypeKnob", 3.0f, true }, { "ultraButton", 1.0f, true },
-        { "driveKnob", 0.8f, false }, { "outPKnob", 0.3f, false }, { "intrimKnob", 6.0f, false }, { "PREPOSTButton", 0.0f, false },
+        { "ATKButton", 0.0f, true },
+        { "TYPEButton", 1.0f, true },
+        { "driveTypeKnob", 3.0f, true },
+        { "ultraButton", 1.0f, true },
+        { "driveKnob", 0.8f, false },
+        { "outPKnob", 0.3f, false },
+        { "intrimKnob", 6.0f, false },
+        { "PREPOSTButton", 0.0f, false },
     };
 
     for (const auto& c : cases)
@@ -300,7 +321,11 @@ TEST (ModelSwitch, SwapTickIsSilentAndTheNewModelsRunAfterIt)
 
 TEST (ModelSwitch, SwitchStepGains)
 {
-    struct Case { int countdown; float gain; };
+    struct Case
+    {
+        int countdown;
+        float gain;
+    };
     const Case cases[] = { { 8, 0.25f }, { 7, 0.0669873f }, { 5, 0.0669873f }, { 4, 0.25f }, { 3, 0.5f }, { 2, 0.75f }, { 1, 0.9330127f } };
     for (const auto& c : cases)
         EXPECT_NEAR (sorvane::switchStepGain (c.countdown), c.gain, 1e-6f) << c.countdown;

@@ -39,7 +39,13 @@ struct Section
     double b0, b1, a1, x1 = 0.0, y1 = 0.0;
     static Section lowPass (double n) { return { n / (n + 1), n / (n + 1), (n - 1) / (n + 1) }; }
     static Section highPass (double n) { return { 1 / (n + 1), -1 / (n + 1), (n - 1) / (n + 1) }; }
-    double operator() (double x) { const double y = b0 * x + b1 * x1 - a1 * y1; x1 = x; y1 = y; return y; }
+    double operator() (double x)
+    {
+        const double y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
 };
 constexpr double n300 = 0.0213746335, n3000 = 0.217028052;
 
@@ -83,14 +89,19 @@ struct MeasureRig
 
 TEST (AutoMakeup, GainTable)
 {
-    struct Case { float s, drive; bool autoGain, high; double expectedDb; };
+    struct Case
+    {
+        float s, drive;
+        bool autoGain, high;
+        double expectedDb;
+    };
     const Case cases[] = {
         { 0.0f, 0.1496f, false, false, 20.0 * std::log10 (0.1496) - 1.87813 }, // the default drive without autogain
-        { 7.0f, 0.1496f, false, true, 20.0 * std::log10 (0.1496) - 1.87813 }, // neither S nor the offset enters
+        { 7.0f, 0.1496f, false, true, 20.0 * std::log10 (0.1496) - 1.87813 },  // neither S nor the offset enters
         { 0.0f, 1.0f, false, false, -1.87813 },
         { 0.0f, 0.3f, true, false, -20.0 * std::log10 (0.3) - 0.65 },
         { 2.0f, 0.3f, true, false, 4.0 - 20.0 * std::log10 (0.3) - 0.65 },
-        { 0.0f, 0.5782f, true, false, -20.0 * std::log10 (0.5782) - 0.65 },       // the knee takes the lower branch
+        { 0.0f, 0.5782f, true, false, -20.0 * std::log10 (0.5782) - 0.65 }, // the knee takes the lower branch
         { 0.0f, 0.5783f, true, false, -20.0 * std::log10 (0.65 * 0.5783) - 2.87813 },
         { 1.5f, 0.8f, true, false, 3.0 - 20.0 * std::log10 (0.52) - 2.87813 },
         { 1.5f, 0.8f, true, true, 3.0 - 20.0 * std::log10 (0.52) - 2.87813 + kOffset },
@@ -103,7 +114,12 @@ TEST (AutoMakeup, GainTable)
 
 TEST (AutoMakeup, HighRateOffsetAtExactly96kHzOrInHighQualityMode)
 {
-    struct Case { double rate; bool ultra; bool offset; };
+    struct Case
+    {
+        double rate;
+        bool ultra;
+        bool offset;
+    };
     const Case cases[] = { { 88200.0, false, false }, { 96000.0, false, true }, { 44100.0, true, true }, { 48000.0, false, false } };
     for (const auto& c : cases)
     {
@@ -112,7 +128,8 @@ TEST (AutoMakeup, HighRateOffsetAtExactly96kHzOrInHighQualityMode)
         OutputSettings s;
         s.ultraOn = c.ultra;
         juce::AudioBuffer<float> block (2, 512), dry (2, 512);
-        block.clear(); dry.clear();
+        block.clear();
+        dry.clear();
         runTick (stages, block, dry, 2, s);
 
         // The gain ramps the measured term; the drive term follows the drive per sample.
@@ -131,7 +148,8 @@ TEST (AutoMakeup, AutogainOffSettlesAtMinus18dBWithTheDefaultDrive)
     juce::AudioBuffer<float> block (2, 512), dry (2, 512);
     for (int i = 0; i < 40; ++i) // past the 0.3 s output ramp
     {
-        block.clear(); dry.clear();
+        block.clear();
+        dry.clear();
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.5f, 512);
         runTick (stages, block, dry, 2, s);
@@ -195,7 +213,12 @@ TEST (AutoMakeup, DriveAttenuationIsNotMeasuredAsLoss)
 {
     // The processed block is the received one through the drive alone: the
     // fixed term already makes that up, so the measured difference stays 0.
-    struct Case { float drive; float loss; double expectedS; };
+    struct Case
+    {
+        float drive;
+        float loss;
+        double expectedS;
+    };
     const Case cases[] = { { 0.1496f, 1.0f, 0.0 }, { 0.5782f, 1.0f, 0.0 }, { 0.3f, 0.5f, 0.05 * 6.0206 } };
     const auto signal = testSignal (512);
     for (const auto& c : cases)
@@ -232,7 +255,10 @@ TEST (AutoMakeup, MeasuresLikeWithLikeAndStaysBounded)
         dc.tick (withDc, 1.0f, 1.0f);
     EXPECT_NEAR (dc.m.levelDifferenceDb, 0.0, 0.05);
 
-    struct Case { float inputLevel, processedLevel; };
+    struct Case
+    {
+        float inputLevel, processedLevel;
+    };
     const float huge = std::numeric_limits<float>::max();
     const Case cases[] = { { 0.5f, 0.0f }, { 0.0f, 0.5f }, { huge, 0.0f }, { 0.0f, huge }, { huge, huge }, { 1e-30f, 0.5f } };
     for (const auto& c : cases)
@@ -346,9 +372,9 @@ TEST (StereoWidth, BandsSummedWithTheirSideSignalsScaled)
                 double l[2], m[2], h[2];
                 for (int ch = 0; ch < 2; ++ch)
                 {
-                    l[ch] = low[ch] (x[ch]);
-                    m[ch] = midHigh[ch] (midLow[ch] (x[ch]));
-                    h[ch] = high[ch] (x[ch]);
+                    l[ch] = low[ch](x[ch]);
+                    m[ch] = midHigh[ch](midLow[ch](x[ch]));
+                    h[ch] = high[ch](x[ch]);
                 }
                 const double lowMid = 0.5 * (l[0] + l[1]), lowSide = w * (l[0] - l[1]);
                 const double highMid = 0.5 * (h[0] + h[1]), highSide = w * (h[0] - h[1]);

@@ -44,7 +44,8 @@ Options parse (int argc, char** argv)
     while (args.next())
     {
         const std::string a = args.option();
-        const auto value = [&args] { return args.value(); };
+        const auto value = [&args]
+        { return args.value(); };
         if (a == "--models")
             o.models = value();
         else if (a == "--sources")
@@ -103,13 +104,15 @@ double modelRate (const Context& c)
 
 Runner runtimeRunner (const RT_LSTM& loaded, const Context& c)
 {
-    return [&loaded, c] (const std::vector<Signal>& inputs) {
+    return [&loaded, c] (const std::vector<Signal>& inputs)
+    {
         std::vector<Signal> outputs;
         for (const Signal& in : inputs)
         {
             auto model = std::make_unique<RT_LSTM> (loaded);
             model->reset();
-            outputs.push_back (runStage (c, in, [&model] (float* x, int n) { model->process (x, x, n); }));
+            outputs.push_back (runStage (c, in, [&model] (float* x, int n)
+                                         { model->process (x, x, n); }));
         }
         return outputs;
     };
@@ -117,15 +120,16 @@ Runner runtimeRunner (const RT_LSTM& loaded, const Context& c)
 
 Runner referenceRunner (int slot, const Context& c)
 {
-    return [slot, c] (const std::vector<Signal>& inputs) {
+    return [slot, c] (const std::vector<Signal>& inputs)
+    {
         std::vector<Signal> outputs;
         for (const Signal& in : inputs)
         {
             ReferenceCompressor ref (settingForSlot (slot), modelRate (c));
-            outputs.push_back (runStage (c, in, [&ref] (float* x, int n) {
+            outputs.push_back (runStage (c, in, [&ref] (float* x, int n)
+                                         {
                 for (int k = 0; k < n; ++k)
-                    x[k] = ref.processSample (x[k]);
-            }));
+                    x[k] = ref.processSample (x[k]); }));
         }
         return outputs;
     };
@@ -176,14 +180,14 @@ int main (int argc, char** argv)
         std::atomic<size_t> next { 0 };
         std::vector<std::thread> workers;
         for (int t = 0; t < o.threads; ++t)
-            workers.emplace_back ([&] {
+            workers.emplace_back ([&]
+                                  {
                 for (size_t j = next++; j < jobs.size(); j = next++)
                 {
                     Job& job = jobs[j];
                     job.metrics = measure (job.slot, job.context, runtimeRunner (*models[static_cast<size_t> (job.slot)], job.context),
                                            referenceRunner (job.slot, job.context));
-                }
-            });
+                } });
         for (auto& w : workers)
             w.join();
 

@@ -24,9 +24,9 @@ struct Checkpoint
     std::int64_t epoch = 0;
     std::int64_t segment = 0;
     LstmState state;
-    double trainSeconds = 0.0;   // all training these weights have had
-    int recipe = 0;              // material and loss the optimiser state belongs to (0: before recipes were numbered)
-    double recipeSeconds = 0.0;  // training on that recipe
+    double trainSeconds = 0.0;  // all training these weights have had
+    int recipe = 0;             // material and loss the optimiser state belongs to (0: before recipes were numbered)
+    double recipeSeconds = 0.0; // training on that recipe
     int rounds = 0;
     Metrics lastMetrics;
     bool evaluated = false; // lastMetrics were measured on exactly these weights
@@ -34,7 +34,11 @@ struct Checkpoint
 
 // Kind::latest is where training resumes; Kind::best keeps the round whose
 // closing evaluation scored best, which is what gets exported.
-enum class CheckpointKind { latest, best };
+enum class CheckpointKind
+{
+    latest,
+    best
+};
 
 std::string checkpointPath (const std::string& folder, int slot, CheckpointKind kind = CheckpointKind::latest);
 std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, CheckpointKind kind = CheckpointKind::latest);

@@ -26,7 +26,8 @@ void fillBalance (const Eigen::Ref<const Eigen::VectorXf>& target, Eigen::Ref<Ei
     std::vector<double> prefix (static_cast<size_t> (n) + 1, 0.0);
     for (int k = 0; k < n; ++k)
         prefix[static_cast<size_t> (k) + 1] = prefix[static_cast<size_t> (k)] + static_cast<double> (target[k]) * target[k];
-    const auto meanPower = [&prefix] (int lo, int hi) {
+    const auto meanPower = [&prefix] (int lo, int hi)
+    {
         return (prefix[static_cast<size_t> (hi)] - prefix[static_cast<size_t> (lo)]) / (hi - lo);
     };
     for (int k = 0; k < n; ++k)

@@ -11,13 +11,13 @@ namespace sorvane::training
 // A batch of material streams (one column each) with the reference's output.
 struct Dataset
 {
-    Eigen::MatrixXf input;    // N x B
-    Eigen::MatrixXf target;   // N x B
-    Eigen::MatrixXf balance;  // N x B: 1 / max(local target power, floor): the quieter half of a 20 ms window
-    Eigen::MatrixXf unity;    // N x B: 1 where the reference leaves the sample untouched (gain within 0.01 dB), else 0
-    Eigen::MatrixXf held;     // N x B: 1 where the reference holds a reduction the input no longer asks for (releases), else 0
-    double rate = 44100.0;    // of stream 0 (the high-rate family alternates 88.2 and 96 kHz)
-    double sumSquares = 0.0;  // sum of target^2
+    Eigen::MatrixXf input;           // N x B
+    Eigen::MatrixXf target;          // N x B
+    Eigen::MatrixXf balance;         // N x B: 1 / max(local target power, floor): the quieter half of a 20 ms window
+    Eigen::MatrixXf unity;           // N x B: 1 where the reference leaves the sample untouched (gain within 0.01 dB), else 0
+    Eigen::MatrixXf held;            // N x B: 1 where the reference holds a reduction the input no longer asks for (releases), else 0
+    double rate = 44100.0;           // of stream 0 (the high-rate family alternates 88.2 and 96 kHz)
+    double sumSquares = 0.0;         // sum of target^2
     double sumBalancedSquares = 0.0; // sum of balance * target^2
 };
 

@@ -12,7 +12,8 @@ namespace
 // Signals of equal length run together as one batch.
 Runner forwardRunner (const LstmParameters& params)
 {
-    return [&params] (const std::vector<Signal>& inputs) {
+    return [&params] (const std::vector<Signal>& inputs)
+    {
         std::map<size_t, std::vector<size_t>> byLength;
         for (size_t i = 0; i < inputs.size(); ++i)
             byLength[inputs[i].size()].push_back (i);
@@ -36,13 +37,15 @@ Runner forwardRunner (const LstmParameters& params)
 
 Runner referenceRunner (int slot, double fs)
 {
-    return [slot, fs] (const std::vector<Signal>& inputs) {
+    return [slot, fs] (const std::vector<Signal>& inputs)
+    {
         std::vector<Signal> outputs;
         for (const Signal& in : inputs)
         {
             ReferenceCompressor ref (settingForSlot (slot), fs);
             Signal out (in.size());
-            std::transform (in.begin(), in.end(), out.begin(), [&ref] (float x) { return ref.processSample (x); });
+            std::transform (in.begin(), in.end(), out.begin(), [&ref] (float x)
+                            { return ref.processSample (x); });
             outputs.push_back (std::move (out));
         }
         return outputs;

@@ -35,7 +35,8 @@ Options parse (int argc, char** argv)
     while (args.next())
     {
         const std::string a = args.option();
-        const auto value = [&args] { return args.value(); };
+        const auto value = [&args]
+        { return args.value(); };
         if (a == "--checkpoints")
             o.folder = value();
         else if (a == "--models")
@@ -70,14 +71,16 @@ void writeForwardFixture (const Options& o, const std::vector<LstmParameters>& w
     Random r (4242);
     for (int k = 0; k < length; ++k)
     {
-        const double level = k < 1000 ? 0.01 : k < 2000 ? 0.7 : 0.1;
+        const double level = k < 1000 ? 0.01 : k < 2000 ? 0.7
+                                                        : 0.1;
         probe[static_cast<size_t> (k)] = static_cast<float> (level * (0.8 * std::sin (0.13 * k) + 0.2 * r.noise()));
     }
     std::string t = "// Written by sorvane_export together with resources/models: the training tool's\n"
                     "// forward pass of some exported models on a fixed probe.\n#pragma once\n\n"
                     "namespace sorvane::test::trained\n{\nconstexpr int probeLength = "
                     + std::to_string (length) + ";\nconstexpr int slots[] = { 0, 27, 59 };\n\n";
-    const auto array = [&t] (const std::string& name, const float* v) {
+    const auto array = [&t] (const std::string& name, const float* v)
+    {
         t += "// clang-format off\nconstexpr float " + name + "[probeLength] = {";
         for (int k = 0; k < length; ++k)
             t += (k == 0 ? " " : ", ") + shortestDecimal (v[k]) + "f"; // one line: data, not code

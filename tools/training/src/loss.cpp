@@ -6,8 +6,8 @@ namespace sorvane::training
 {
 namespace
 {
-constexpr double activePower = 1e-7; // windows quieter than -70 dB carry no gain term
-constexpr double powerFloor = 1e-9;  // keeps the dB of near-silent windows finite
+constexpr double activePower = 1e-7;             // windows quieter than -70 dB carry no gain term
+constexpr double powerFloor = 1e-9;              // keeps the dB of near-silent windows finite
 constexpr double dbPerNeper = 4.342944819032518; // 10 / ln 10
 } // namespace
 

@@ -71,7 +71,8 @@ double LstmSegment::forwardBackward (const LstmParameters& p, const Eigen::Matri
 {
     return forwardBackward (
         p, x,
-        [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy) {
+        [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)
+        {
             const Eigen::ArrayXXf e = (y - target).array();
             dy = 2.0f * weight.array() * e;
             return (weight.array() * e.square()).cast<double>().sum();

@@ -85,10 +85,10 @@ private:
 
     int steps, batch;
     Eigen::MatrixXf z;
-    Eigen::MatrixXf gates;  // 160 x (B*T), activated
-    Eigen::MatrixXf cells;  // 40 x (B*(T+1)), block 0 is the initial state
-    Eigen::MatrixXf hidden; // 40 x (B*(T+1))
-    Eigen::MatrixXf tanhCells; // 40 x (B*T)
+    Eigen::MatrixXf gates;             // 160 x (B*T), activated
+    Eigen::MatrixXf cells;             // 40 x (B*(T+1)), block 0 is the initial state
+    Eigen::MatrixXf hidden;            // 40 x (B*(T+1))
+    Eigen::MatrixXf tanhCells;         // 40 x (B*T)
     Eigen::MatrixXf outputs, dOutputs; // T x B
 };
 } // namespace sorvane::training

@@ -133,7 +133,8 @@ double strongestAliasDbc (const Signal& out, double frequency, double fs, int le
     const double binHz = fs / length;
     constexpr int lobe = 6; // the window's main lobe is 4 bins wide on each side
     std::vector<bool> excluded (static_cast<size_t> (bins), false);
-    const auto exclude = [&] (double hz) {
+    const auto exclude = [&] (double hz)
+    {
         const int centre = static_cast<int> (std::lround (hz / binHz));
         for (int b = std::max (0, centre - lobe); b <= std::min (bins - 1, centre + lobe); ++b)
             excluded[static_cast<size_t> (b)] = true;

@@ -77,20 +77,27 @@ std::string missesHeader (const std::vector<Metrics>& metrics)
         double (*of) (const Metrics&);
     };
     // The tests check the default drive (front) and Drive 1.0 (back).
-    static const auto timing = [] (const DriveMetrics& d) {
+    static const auto timing = [] (const DriveMetrics& d)
+    {
         return std::max (timeFactor (d.attackMs, d.refAttackMs), timeFactor (d.releaseMs, d.refReleaseMs));
     };
     const Reading readings[] = {
         { "timeFactor", "attack or release against the reference's, either way", T::maxTimeFactor,
-          [] (const Metrics& m) { return std::max (timing (m.drives.front()), timing (m.drives.back())); } },
+          [] (const Metrics& m)
+          { return std::max (timing (m.drives.front()), timing (m.drives.back())); } },
         { "jumpDb", "gain above the reference's after a level drop, dB", T::maxJumpDb,
-          [] (const Metrics& m) { return std::max (m.drives.front().jumpDb, m.drives.back().jumpDb); } },
-        { "belowGainDb", "|gain| below threshold, dB", T::maxBelowGainDb, [] (const Metrics& m) { return m.belowGainDb; } },
+          [] (const Metrics& m)
+          { return std::max (m.drives.front().jumpDb, m.drives.back().jumpDb); } },
+        { "belowGainDb", "|gain| below threshold, dB", T::maxBelowGainDb, [] (const Metrics& m)
+          { return m.belowGainDb; } },
         { "thdQuietDb", "THD+N at -30 dBFS programme, dB", T::maxThdQuietDb,
-          [] (const Metrics& m) { return std::max (m.drives.front().thdQuietDb, m.drives.back().thdQuietDb); } },
+          [] (const Metrics& m)
+          { return std::max (m.drives.front().thdQuietDb, m.drives.back().thdQuietDb); } },
         { "hotGainDb", "steady gain against the reference's up to +15 dBFS at Drive 1.0, dB", T::maxStaticWorstDb,
-          [] (const Metrics& m) { return m.drives.back().staticWorstDb; } },
-        { "thdLoudDb", "THD+N at 0 dBFS, Drive 1.0, dB", T::maxThdLoudDb, [] (const Metrics& m) { return m.drives.back().thdLoudDb; } },
+          [] (const Metrics& m)
+          { return m.drives.back().staticWorstDb; } },
+        { "thdLoudDb", "THD+N at 0 dBFS, Drive 1.0, dB", T::maxThdLoudDb, [] (const Metrics& m)
+          { return m.drives.back().thdLoudDb; } },
     };
     std::string t = "// Written by sorvane_evaluate together with tools/training/MODELS.md: where an\n"
                     "// embedded model misses a target of its behaviour tests, what it reaches\n"
@@ -140,24 +147,42 @@ double worstDrive (const Metrics& m, Field field)
 }
 
 const TargetSummary targetSummaries[] = {
-    { "ESR", "%.3f", Targets::maxEsr, [] (const Metrics& m) { return m.esr; } },
+    { "ESR", "%.3f", Targets::maxEsr, [] (const Metrics& m)
+      { return m.esr; } },
     { "static mean", "%.2f dB", Targets::maxStaticMeanDb,
-      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.staticMeanDb; }); } },
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.staticMeanDb; }); } },
     { "static worst", "%.1f dB", Targets::maxStaticWorstDb,
-      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.staticWorstDb; }); } },
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.staticWorstDb; }); } },
     { "attack (factor either way)", "x%.2f", Targets::maxTimeFactor,
-      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return timeFactor (d.attackMs, d.refAttackMs); }); } },
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return timeFactor (d.attackMs, d.refAttackMs); }); } },
     { "release (factor either way)", "x%.2f", Targets::maxTimeFactor,
-      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return timeFactor (d.releaseMs, d.refReleaseMs); }); } },
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return timeFactor (d.releaseMs, d.refReleaseMs); }); } },
     { "release jump", "+%.1f dB", Targets::maxJumpDb,
-      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.jumpDb; }); } },
-    { "gain below threshold", "%.2f dB", Targets::maxBelowGainDb, [] (const Metrics& m) { return m.belowGainDb; } },
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.jumpDb; }); } },
+    { "gain below threshold", "%.2f dB", Targets::maxBelowGainDb, [] (const Metrics& m)
+      { return m.belowGainDb; } },
     { "THD+N at -30 dBFS", "%.0f dB", Targets::maxThdQuietDb,
-      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.thdQuietDb; }); } },
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.thdQuietDb; }); } },
     { "THD+N at 0 dBFS", "%.0f dB", Targets::maxThdLoudDb,
-      [] (const Metrics& m) { return worstDrive (m, [] (const DriveMetrics& d) { return d.thdLoudDb; }); } },
-    { "aliasing", "%.0f dBc", Targets::maxAliasDbc, [] (const Metrics& m) { return m.aliasDbc; } },
-    { "aliasing with Ultra", "%.0f dBc", Targets::maxAliasUltraDbc, [] (const Metrics& m) { return m.aliasUltraDbc; } },
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.thdLoudDb; }); } },
+    { "aliasing", "%.0f dBc", Targets::maxAliasDbc, [] (const Metrics& m)
+      { return m.aliasDbc; } },
+    { "aliasing with Ultra", "%.0f dBc", Targets::maxAliasUltraDbc, [] (const Metrics& m)
+      { return m.aliasUltraDbc; } },
 };
 
 // How many slots meet each target, and the worst misses.
@@ -241,7 +266,8 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
     {
         const Metrics& m = metrics[static_cast<size_t> (slot)];
         const ModelSource& s = sources[static_cast<size_t> (slot)];
-        const std::string weights = s.weightsOf == slot ? "own" : s.weightsOf < 0 ? "untrained" : "slot " + std::to_string (s.weightsOf);
+        const std::string weights = s.weightsOf == slot ? "own" : s.weightsOf < 0 ? "untrained"
+                                                                                  : "slot " + std::to_string (s.weightsOf);
         const std::string training = s.recipe == currentRecipe ? format ("%.0f (%.0f)", s.trainMinutes, s.recipeMinutes)
                                                                : format ("%.0f (0)", s.trainMinutes);
         const bool ok = passes (m);

@@ -203,7 +203,8 @@ void sustainedTone (Random& r, double fs, std::vector<double>& out)
 {
     const double band = r.uniform();
     const double top = std::min (18000.0, 0.42 * fs);
-    const double f = band < 0.45 ? r.logUniform (30.0, 160.0) : band < 0.7 ? r.logUniform (160.0, 3000.0) : r.logUniform (3000.0, top);
+    const double f = band < 0.45 ? r.logUniform (30.0, 160.0) : band < 0.7 ? r.logUniform (160.0, 3000.0)
+                                                                           : r.logUniform (3000.0, top);
     const double second = r.chance (0.3) ? r.logUniform (30.0, top) : 0.0;
     const double mix = r.uniform (0.1, 0.7);
     const double fade = r.logUniform (0.0005, 0.02);
@@ -252,7 +253,7 @@ std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, doub
 
         const double dur = r.logUniform (0.05, type == stepped || type == mix || type == loudQuiet || type == sustained ? 4.0 : 2.0);
         piece.assign (std::max<size_t> (static_cast<size_t> (dur * sampleRate), 1), 0.0);
-        generators[type] (r, sampleRate, piece);
+        generators[type](r, sampleRate, piece);
 
         double peak = 0.0;
         for (double v : piece)

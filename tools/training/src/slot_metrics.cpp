@@ -149,7 +149,8 @@ std::vector<StepProbe> jumpProbes (int slot, double fs, double loudDb)
 StepTimes stepTimes (int slot, double fs, const StepProbe& probe, const Signal& out)
 {
     const std::vector<double> trace = gainTrace (probe.signal, out, probe.period);
-    const auto mean = [&trace] (int from, int to) {
+    const auto mean = [&trace] (int from, int to)
+    {
         double sum = 0.0;
         for (int k = from; k < to; ++k)
             sum += trace[static_cast<size_t> (k)];
@@ -325,8 +326,10 @@ double timeFactor (double model, double reference)
 double shortfall (const Metrics& m)
 {
     using T = Targets;
-    const auto over = [] (double v, double limit) { return std::isnan (v) ? 0.0 : std::max (0.0, v - limit); };
-    const auto timeMiss = [] (double model, double reference) { return std::max (0.0, timeError (model, reference) - std::log (T::maxTimeFactor)); };
+    const auto over = [] (double v, double limit)
+    { return std::isnan (v) ? 0.0 : std::max (0.0, v - limit); };
+    const auto timeMiss = [] (double model, double reference)
+    { return std::max (0.0, timeError (model, reference) - std::log (T::maxTimeFactor)); };
     double s = std::max (0.0, std::log (m.esr / T::maxEsr)) + 3.0 * over (m.belowGainDb, T::maxBelowGainDb)
                + 0.1 * over (m.aliasDbc, T::maxAliasDbc) + 0.1 * over (m.aliasUltraDbc, T::maxAliasUltraDbc);
     for (const DriveMetrics& d : m.drives)
@@ -345,7 +348,8 @@ std::string misses (const Metrics& m)
 {
     using T = Targets;
     // Appends one formatted miss to a list separated by `separator`.
-    const auto note = [] (std::string& list, const char* separator, const char* format, double value) {
+    const auto note = [] (std::string& list, const char* separator, const char* format, double value)
+    {
         char text[120];
         std::snprintf (text, sizeof (text), format, value);
         list += (list.empty() ? "" : separator) + std::string (text);
@@ -392,8 +396,8 @@ namespace
 constexpr double Metrics::*metricFields[] = { &Metrics::esr, &Metrics::belowGainDb, &Metrics::aliasDbc, &Metrics::refAliasDbc,
                                               &Metrics::aliasUltraDbc, &Metrics::refAliasUltraDbc };
 constexpr double DriveMetrics::*driveFields[] = { &DriveMetrics::staticMeanDb, &DriveMetrics::staticWorstDb, &DriveMetrics::attackMs,
-                                                  &DriveMetrics::refAttackMs,  &DriveMetrics::releaseMs,     &DriveMetrics::refReleaseMs,
-                                                  &DriveMetrics::jumpDb,       &DriveMetrics::thdQuietDb,    &DriveMetrics::thdLoudDb };
+                                                  &DriveMetrics::refAttackMs, &DriveMetrics::releaseMs, &DriveMetrics::refReleaseMs,
+                                                  &DriveMetrics::jumpDb, &DriveMetrics::thdQuietDb, &DriveMetrics::thdLoudDb };
 constexpr size_t valueCount = std::size (metricFields) + numDrives * std::size (driveFields);
 } // namespace
 

@@ -23,11 +23,11 @@ constexpr double highestProgrammeDb = 15.0;
 struct DriveMetrics
 {
     double staticMeanDb = 0.0, staticWorstDb = 0.0; // |model - reference| steady gain over the levels this drive reaches
-    double attackMs = 0.0, refAttackMs = 0.0;      // area time constants of a 40 dB step up to a 0 dBFS programme
-    double releaseMs = 0.0, refReleaseMs = 0.0;    // and back down
-    double jumpDb = 0.0;     // most the gain sits above the reference's in the 30 ms after drops of 12, 24 and 40 dB
-    double thdQuietDb = 0.0; // THD+N of a 1 kHz sine at -30 dBFS programme
-    double thdLoudDb = 0.0;  // and at 0 dBFS programme
+    double attackMs = 0.0, refAttackMs = 0.0;       // area time constants of a 40 dB step up to a 0 dBFS programme
+    double releaseMs = 0.0, refReleaseMs = 0.0;     // and back down
+    double jumpDb = 0.0;                            // most the gain sits above the reference's in the 30 ms after drops of 12, 24 and 40 dB
+    double thdQuietDb = 0.0;                        // THD+N of a 1 kHz sine at -30 dBFS programme
+    double thdLoudDb = 0.0;                         // and at 0 dBFS programme
 };
 
 struct Metrics

@@ -10,7 +10,12 @@ namespace sorvane::training
 constexpr int numSlots = sorvane::kNumTrainedModels;
 constexpr int slotsPerFamily = sorvane::kModelsPerFamily;
 
-enum class RateFamily { rate44k, rate48k, highRate };
+enum class RateFamily
+{
+    rate44k,
+    rate48k,
+    highRate
+};
 
 // One trained model per combination, in the plug-in's slot order (ModelSlotRule.h).
 struct SlotSetting

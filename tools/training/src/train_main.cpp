@@ -47,7 +47,7 @@ struct Options
     long long roundSteps = 0;
     int maxRounds = 0; // 0 = no limit
     bool chronoInit = true;
-    int segmentAt44k = TrainingConfig{}.segmentAt44k;
+    int segmentAt44k = TrainingConfig {}.segmentAt44k;
     LossConfig loss; // for comparisons; the recipe's own values are the defaults
     float fineTuneLearningRate = TrainingConfig {}.fineTuneLearningRate;
     std::string folder = SORVANE_CHECKPOINT_DIR;
@@ -60,7 +60,8 @@ Options parse (int argc, char** argv)
     while (args.next())
     {
         const std::string a = args.option();
-        const auto value = [&args] { return args.value(); };
+        const auto value = [&args]
+        { return args.value(); };
         if (a == "--slots")
             o.slots = parseSlotList (value());
         else if (a == "--threads")
@@ -218,7 +219,8 @@ int main (int argc, char** argv)
         std::atomic<int> roundsStarted { 0 };
         std::vector<std::thread> workers;
         for (int t = 0; t < options.threads; ++t)
-            workers.emplace_back ([&] {
+            workers.emplace_back ([&]
+                                  {
                 for (;;)
                 {
                     const double left = std::chrono::duration<double> (deadline - std::chrono::steady_clock::now()).count();
@@ -244,8 +246,7 @@ int main (int argc, char** argv)
                         logLine ("slot " + std::to_string (slot) + " failed: " + e.what());
                     }
                     scheduler.done (slot);
-                }
-            });
+                } });
         for (auto& w : workers)
             w.join();
         logLine ("finished");

@@ -88,7 +88,8 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
 {
     adoptRecipe (c, config);
     const double cpuStart = threadCpuSeconds();
-    const auto cpuSince = [cpuStart] { return threadCpuSeconds() - cpuStart; };
+    const auto cpuSince = [cpuStart]
+    { return threadCpuSeconds() - cpuStart; };
     auto lastSave = Clock::now();
     const RateFamily family = settingForSlot (c.slot).family;
     const int T = segmentLength (c.slot, config);
@@ -101,12 +102,14 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
     double lossSum = 0.0;
     int lossCount = 0;
     const double trainedBefore = c.trainSeconds, recipeBefore = c.recipeSeconds;
-    const auto countTime = [&] {
+    const auto countTime = [&]
+    {
         c.trainSeconds = trainedBefore + cpuSince();
         c.recipeSeconds = recipeBefore + cpuSince();
     };
     const std::int64_t firstStep = c.adamStep;
-    const auto keepGoing = [&] {
+    const auto keepGoing = [&]
+    {
         return cpuSince() < seconds && (config.maxStepsPerRound <= 0 || c.adamStep - firstStep < config.maxStepsPerRound);
     };
 
@@ -124,7 +127,9 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
             grad.setZero();
             const double loss = seg.forwardBackward (
                 c.params, d.input.middleRows (row, T),
-                [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy) { return epochLoss (row, y, dy); }, c.state, grad);
+                [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)
+                { return epochLoss (row, y, dy); },
+                c.state, grad);
             const double factor = std::max (config.minLearningRateFactor, std::pow (0.5, static_cast<double> (c.adamStep) / config.learningRateHalfLife));
             adamStep (c, grad, lr0 * static_cast<float> (factor), config.clipNorm);
             lossSum += loss;

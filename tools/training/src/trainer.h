@@ -15,9 +15,9 @@ struct TrainingConfig
     LossConfig loss;
     int streams = 16;
     double epochSeconds = 6.0;
-    int segmentAt44k = 2048;  // truncated-BPTT length, scaled with the rate
+    int segmentAt44k = 2048; // truncated-BPTT length, scaled with the rate
     float scratchLearningRate = 3e-3f;
-    float fineTuneLearningRate = 3e-4f; // also for weights carried into a new recipe
+    float fineTuneLearningRate = 3e-4f;    // also for weights carried into a new recipe
     double learningRateHalfLife = 20000.0; // optimiser steps
     double minLearningRateFactor = 0.05;
     float clipNorm = 1.0f;
