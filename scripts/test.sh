@@ -24,7 +24,7 @@ xvfb() { xvfb-run -a -s '-noreset -screen 0 1920x1080x24' "$@"; }
 # LV2 build step runs the plug-in, so these hold while building too.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$SORVANE_ROOT/tests/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 
 configure_sanitized() {
     local dir=$1 sanitizers=$2; shift 2
