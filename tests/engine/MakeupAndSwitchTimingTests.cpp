@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace sorvane::test;
@@ -59,9 +60,12 @@ TEST (ModelSwitchTiming, MuteTimeIsTheSameAtEveryBlockSize)
         const auto output = renderStream (*p, input, cutStream (length, block, 0, change), change);
 
         // The level over one period of the tone (240 samples) around each sample,
-        // against the level before the change.
+        // against the quieter of the levels before and after the change: the
+        // two models may compress the tone by different amounts, which is not
+        // the switch's silence.
         const int window = 240;
-        const double steady = windowDb (output, (int) at - 10 * window, 10 * window);
+        const double steady = std::min (windowDb (output, (int) at - 10 * window, 10 * window),
+                                        windowDb (output, length - 11 * window, 10 * window));
         const double threshold = std::pow (10.0, (steady - 6.0) / 10.0) * window * 2;
         double sum = 0.0;
         for (int k = (int) at - window / 2; k < (int) at + window / 2; ++k)

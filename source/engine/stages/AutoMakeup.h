@@ -44,14 +44,14 @@ public:
     static constexpr float kLowestDrive = 0.1496f;
 
     /** The measured difference is held to what the drive models can take
-        away: on input below full scale, at the strongest trim and drive, no
-        trained model takes away more than about 19.3 dB nor adds more than
-        about 0.6 dB (tests/engine/MakeupRangeTests.cpp measures every one);
-        24 dB leaves room for retrained models. Below, the equaliser's bands
-        may add up to 16 dB. Beyond these the measurement would see a fault,
-        not compression, and the make-up, which doubles the difference, would
-        blow the output up. */
-    static constexpr float kMaxDifferenceDb = 24.0f;
+        away: on input below full scale, at the strongest trim and drive (up
+        to +12 dBFS into the model), the compressor they learn takes away up
+        to about 34 dB (a limit setting, 20:1 above -24 dBFS), and a trained
+        model adds at most about 0.6 dB (tests/engine/MakeupRangeTests.cpp
+        measures both). Below, the equaliser's bands may add up to 16 dB.
+        Beyond these the measurement would see a fault, not compression, and
+        the make-up, which doubles the difference, would blow the output up. */
+    static constexpr float kMaxDifferenceDb = 36.0f;
     static constexpr float kMinDifferenceDb = -16.0f;
 
     /** The level in dB of an RMS value, -100 for silence, at most +100. */
