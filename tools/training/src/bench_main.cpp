@@ -2,10 +2,13 @@
 #include "dataset.h"
 #include "loss.h"
 #include "lstm_model.h"
+#include "lstm_reference.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace sorvane::training;
 
@@ -51,13 +54,39 @@ int main()
             std::printf ("dLoss/dy[%d,%d] analytic %.6g numeric %.6g\n", t, b, dy (t, b), (loss (0, a, unused) - loss (0, c, unused)) / (2.0 * h));
         }
     }
-    LstmState s (B);
-    Eigen::VectorXf g = Eigen::VectorXf::Zero (LstmParameters::count);
-    const auto t0 = std::chrono::steady_clock::now();
-    const int reps = 10;
-    for (int r = 0; r < reps; ++r)
-        seg.forwardBackward (p, x, y, w, s, g);
-    const double sec = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-    std::printf ("train: %.0f sample-steps/s (%.1f ms per segment)\n", reps * T * B / sec, 1000.0 * sec / reps);
+    // The vectorised kernel against the plain reference: one segment's gradient, then
+    // throughput of both, alternating so that load from other jobs hits both alike.
+    ReferenceLstmSegment reference (T, B);
+    {
+        LstmState sf (B), sr (B);
+        Eigen::VectorXf gf = Eigen::VectorXf::Zero (LstmParameters::count), gr = gf;
+        const double lf = seg.forwardBackward (p, x, y, w, sf, gf), lr = reference.forwardBackward (p, x, y, w, sr, gr);
+        std::printf ("vs reference: loss %.9g / %.9g, worst gradient entry off by %.3g of the gradient's norm\n", lf, lr,
+                     (gf - gr).cwiseAbs().maxCoeff() / gr.norm());
+    }
+    const auto secondsPerSegment = [&] (auto& kernel)
+    {
+        LstmState s (B);
+        Eigen::VectorXf g = Eigen::VectorXf::Zero (LstmParameters::count);
+        const auto t0 = std::chrono::steady_clock::now();
+        kernel.forwardBackward (p, x, y, w, s, g);
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    };
+    std::vector<double> fast, plain;
+    for (int r = 0; r < 7; ++r)
+    {
+        plain.push_back (secondsPerSegment (reference));
+        for (int k = 0; k < 3; ++k)
+            fast.push_back (secondsPerSegment (seg));
+    }
+    const auto median = [] (std::vector<double> v)
+    {
+        std::nth_element (v.begin(), v.begin() + static_cast<long> (v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double fastSeconds = median (fast), plainSeconds = median (plain);
+    std::printf ("reference: %.0f sample-steps/s (%.1f ms per segment)\n", T * B / plainSeconds, 1000.0 * plainSeconds);
+    std::printf ("train: %.0f sample-steps/s (%.1f ms per segment), %.2fx the reference\n", T * B / fastSeconds,
+                 1000.0 * fastSeconds, plainSeconds / fastSeconds);
     return 0;
 }

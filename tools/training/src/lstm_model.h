@@ -58,6 +58,10 @@ struct LstmState
 
 // Runs and differentiates the model over a segment of T steps for B streams.
 // Inputs, targets and loss weights are T x B, column-major (stream b at column b).
+// The streams are processed in chunks that fill the CPU's vector lanes (16 with
+// AVX-512, 8 with AVX, else 4; a last partial chunk is padded with silent streams),
+// so every gate row of a chunk is one vector and the recurrent products are
+// broadcast multiply-adds. ReferenceLstmSegment is the plain formulation it matches.
 class LstmSegment
 {
 public:
@@ -79,16 +83,21 @@ public:
                             const Eigen::MatrixXf& weight, LstmState& state, Eigen::VectorXf& grad);
 
 private:
-    void step (const LstmParameters& p, const Eigen::MatrixXf& x, int t, const Eigen::MatrixXf& hPrev,
-               const Eigen::MatrixXf& cPrev, Eigen::Ref<Eigen::MatrixXf> gates, Eigen::Ref<Eigen::MatrixXf> c,
-               Eigen::Ref<Eigen::MatrixXf> tanhC, Eigen::Ref<Eigen::MatrixXf> h);
+    void packWeights (const LstmParameters& p);
 
-    int steps, batch;
-    Eigen::MatrixXf z;
-    Eigen::MatrixXf gates;             // 160 x (B*T), activated
-    Eigen::MatrixXf cells;             // 40 x (B*(T+1)), block 0 is the initial state
-    Eigen::MatrixXf hidden;            // 40 x (B*(T+1))
-    Eigen::MatrixXf tanhCells;         // 40 x (B*T)
-    Eigen::MatrixXf outputs, dOutputs; // T x B
+    int steps, batch, chunks;
+    // Weights reordered in the order the kernels read them.
+    Eigen::VectorXf forwardWeights, backwardWeights;
+    // Per chunk, lanes innermost: the activated gates of every step (160 rows) and
+    // the cells (40 rows, with the initial state), newest first; the initial h.
+    Eigen::VectorXf gates, cells, initialHidden;
+    Eigen::VectorXf laneInputs, laneOutputs; // per chunk, T x lanes
+    Eigen::MatrixXf outputs, dOutputs;       // T x B
+    Eigen::VectorXf h, c;                    // the state of one chunk, now and next
+    // Backward scratch: dLoss/d of h and c carried to the step before, tanh of the
+    // cells; dLoss/d of the gate inputs and the inputs of a block of steps, and the
+    // weight gradients (160 x (40 + 2): W_hh, W_ih, bias) summed over blocks.
+    Eigen::VectorXf dhNext, dcNext, tanhCells, dzBlock, inputBlock, gradLin;
+    Eigen::MatrixXf gradInputs;
 };
 } // namespace sorvane::training
