@@ -296,18 +296,20 @@ void LstmSegment::forward (const LstmParameters& p, const Eigen::MatrixXf& x, Ls
     }
 }
 
+SegmentLoss squaredErrorLoss (const Eigen::MatrixXf& target, const Eigen::MatrixXf& weight)
+{
+    return [&target, &weight] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)
+    {
+        const Eigen::ArrayXXf e = (y - target).array();
+        dy = 2.0f * weight.array() * e;
+        return (weight.array() * e.square()).cast<double>().sum();
+    };
+}
+
 double LstmSegment::forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const Eigen::MatrixXf& target,
                                      const Eigen::MatrixXf& weight, LstmState& state, Eigen::VectorXf& grad)
 {
-    return forwardBackward (
-        p, x,
-        [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)
-        {
-            const Eigen::ArrayXXf e = (y - target).array();
-            dy = 2.0f * weight.array() * e;
-            return (weight.array() * e.square()).cast<double>().sum();
-        },
-        state, grad);
+    return forwardBackward (p, x, squaredErrorLoss (target, weight), state, grad);
 }
 
 // The caches run backwards in time (step t at slot T-1-t, c_t at slot T-t), so

@@ -56,6 +56,12 @@ struct LstmState
     Eigen::MatrixXf h, c;
 };
 
+// Loss of a segment's outputs y (T x B); writes dLoss/dy into dy (T x B, sized by the caller).
+using SegmentLoss = std::function<double (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)>;
+
+// sum_tb w (y - target)^2; target and weight must outlive the returned loss.
+SegmentLoss squaredErrorLoss (const Eigen::MatrixXf& target, const Eigen::MatrixXf& weight);
+
 // Runs and differentiates the model over a segment of T steps for B streams.
 // Inputs, targets and loss weights are T x B, column-major (stream b at column b).
 // The streams are processed in chunks that fill the CPU's vector lanes (16 with
@@ -70,8 +76,7 @@ public:
     // Forward only; advances the state; outputs are T x B.
     void forward (const LstmParameters& p, const Eigen::MatrixXf& x, LstmState& state, Eigen::MatrixXf& y);
 
-    // Loss of the outputs y (T x B); writes dLoss/dy into dy (T x B, sized by the caller).
-    using LossFunction = std::function<double (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)>;
+    using LossFunction = SegmentLoss;
 
     // Forward with caches, the loss, and its gradient into `grad` (added to what
     // it holds). Backpropagation stops at the segment start; the state moves on.

@@ -42,15 +42,7 @@ void ReferenceLstmSegment::forward (const LstmParameters& p, const Eigen::Matrix
 double ReferenceLstmSegment::forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const Eigen::MatrixXf& target,
                                               const Eigen::MatrixXf& weight, LstmState& state, Eigen::VectorXf& grad)
 {
-    return forwardBackward (
-        p, x,
-        [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)
-        {
-            const Eigen::ArrayXXf e = (y - target).array();
-            dy = 2.0f * weight.array() * e;
-            return (weight.array() * e.square()).cast<double>().sum();
-        },
-        state, grad);
+    return forwardBackward (p, x, squaredErrorLoss (target, weight), state, grad);
 }
 
 double ReferenceLstmSegment::forwardBackward (const LstmParameters& p, const Eigen::MatrixXf& x, const LossFunction& lossFunction,

@@ -15,8 +15,7 @@ public:
     // Forward only; advances the state; outputs are T x B.
     void forward (const LstmParameters& p, const Eigen::MatrixXf& x, LstmState& state, Eigen::MatrixXf& y);
 
-    // Loss of the outputs y (T x B); writes dLoss/dy into dy (T x B, sized by the caller).
-    using LossFunction = std::function<double (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)>;
+    using LossFunction = SegmentLoss;
 
     // Forward with caches, the loss, and its gradient into `grad` (added to what
     // it holds). Backpropagation stops at the segment start; the state moves on.
