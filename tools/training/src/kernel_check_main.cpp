@@ -116,14 +116,13 @@ bool check (const Case& c, Worst& worst)
             weight (k) = r.chance (0.2) ? 0.0f : static_cast<float> (r.uniform());
         }
         Eigen::MatrixXf fastY, referenceY;
+        const SegmentLoss loss = squaredErrorLoss (target, weight);
         const auto keepOutputs = [&] (Eigen::MatrixXf& kept)
         {
             return [&] (const Eigen::MatrixXf& y, Eigen::MatrixXf& dy)
             {
                 kept = y;
-                const Eigen::ArrayXXf e = (y - target).array();
-                dy = 2.0f * weight.array() * e;
-                return (weight.array() * e.square()).cast<double>().sum();
+                return loss (y, dy);
             };
         };
         const double fastLoss = fast.forwardBackward (p, x, keepOutputs (fastY), fastState, fastGrad);
