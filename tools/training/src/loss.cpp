@@ -16,13 +16,14 @@ EpochLoss::EpochLoss (const Dataset& d, int segmentLength, const LossConfig& con
 {
     const int segments = static_cast<int> (d.input.rows()) / segment;
     const Eigen::ArrayXXf emphasis = 1.0f + static_cast<float> (config.unityWeight) * d.unity.array()
-                                     + static_cast<float> (config.heldWeight) * d.held.array();
+                                     + static_cast<float> (config.heldWeight) * d.held.array()
+                                     + static_cast<float> (config.risingWeight) * d.rising.array();
     const Eigen::ArrayXXf balanced = d.balance.array() * emphasis;
     const double sumBalanced = (balanced.cast<double>() * d.target.cast<double>().array().square()).sum();
     weight = (balanced * static_cast<float> (segments / sumBalanced) + static_cast<float> (config.plainWeight * segments / d.sumSquares)).matrix();
 
-    // Each window's share of the gain term: 1 + heldWeight x its held fraction.
-    windowEmphasis = (1.0 + config.heldWeight * d.held.cast<double>().array()).matrix();
+    // Each window's share of the gain term: 1 + the weights of its held and rising fractions.
+    windowEmphasis = (1.0 + config.heldWeight * d.held.cast<double>().array() + config.risingWeight * d.rising.cast<double>().array()).matrix();
     double activeWindows = 0.0;
     for (int s = 0; s < segments; ++s)
         for (int w = 0; (w + 1) * window <= segment; ++w)

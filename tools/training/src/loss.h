@@ -12,6 +12,9 @@ struct LossConfig
     // Extra weight (both terms) where the reference holds a reduction the input
     // no longer asks for: the start of every release, where models jumped back.
     double heldWeight = 4.0;
+    // The same where the reference's reduction still lags what the input asks
+    // for: every attack, whose first milliseconds models made too slow.
+    double risingWeight = 4.0;
     // Weight of the squared dB error of the gain over short windows, against the
     // reference's gain over the same windows: 1 dB RMS counts like a
     // level-balanced ESR of this much.

@@ -10,5 +10,9 @@ namespace sorvane::training
 //    a slot's shortfall swung by a factor of four between nearby rounds; from
 //    the same checkpoints 1200 steps at 3e-4 ended at 19 and 79 where 1e-3
 //    ended at 75 and 87).
-constexpr int currentRecipe = 2;
+// 3: recipe 2 fine-tuned from each slot's best round, with steady passages of
+//    about 40 s carried across epochs (drift, quiet input squeezed, the
+//    limiter's top), quiet tones after silence, segments at least as long as
+//    the slot's release, and 4x weight where the reference is still attacking.
+constexpr int currentRecipe = 3;
 } // namespace sorvane::training

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace sorvane::training
 {
@@ -225,19 +226,72 @@ void gap (Random& r, double, std::vector<double>& out)
         v = floorLevel * r.noise();
 }
 
+// Silence, then a quiet held tone: the model's state moves from the silent
+// equilibrium to the tone's, and must not distort or squeeze on the way.
+void quietOnset (Random& r, double fs, std::vector<double>& out)
+{
+    const double f = r.logUniform (60.0, std::min (5000.0, 0.42 * fs));
+    const double harmonic = r.chance (0.3) ? r.uniform (0.0, 0.3) : 0.0;
+    const size_t silence = std::min (out.size(), static_cast<size_t> (r.uniform (0.3, 0.6) * static_cast<double> (out.size())));
+    const double fade = r.chance (0.5) ? 0.0 : r.logUniform (0.0005, 0.02);
+    const double phase = r.uniform (0.0, twoPi);
+    std::fill (out.begin(), out.begin() + static_cast<std::ptrdiff_t> (silence), 0.0);
+    for (size_t k = silence; k < out.size(); ++k)
+    {
+        const double t = static_cast<double> (k - silence) / fs;
+        const double p = twoPi * f * t + phase;
+        out[k] = (std::sin (p) + harmonic * std::sin (2.0 * p)) * (fade > 0.0 ? std::min (1.0, t / fade) : 1.0);
+    }
+}
+
 using Generator = void (*) (Random&, double, std::vector<double>&);
+
+// The piece types in their draw order; a mix gives each its weight. The
+// held-out mix keeps the order and weights it has always had, so its seeds
+// still make the same material.
+constexpr Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap, loudThenQuiet,
+                                     sustainedTone, quietOnset };
+constexpr size_t stepped = 5, mix = 6, silence = 7, loudQuiet = 8, sustained = 9, onset = 10;
+// Stepped sines, tone bursts and loud/quiet switching carry most of the attack and release episodes.
+constexpr double standardWeights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4, 2.5, 1.5 };
+constexpr double onsetWeights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4, 2.5, 1.5, 1.2 };
+
+double pieceSeconds (Random& r, size_t type)
+{
+    if (type == onset)
+        return r.uniform (1.5, 5.0); // up to 3 s of silence before the tone
+    return r.logUniform (0.05, type == stepped || type == mix || type == loudQuiet || type == sustained ? 4.0 : 2.0);
+}
+
+double piecePeakDb (Random& r, size_t type)
+{
+    // Loud/quiet switching only teaches releases when the loud part compresses
+    // (at the default drive a 0 dBFS programme reaches the model at -16.5 dBFS).
+    if (type == loudQuiet)
+        return r.uniform (-20.0, highestPeakDb);
+    // Mostly below the knee, where the onset must stay clean; sometimes into it.
+    if (type == onset)
+        return r.chance (0.75) ? r.uniform (-50.0, kneeStartDb) : r.uniform (kneeStartDb, 0.0);
+    return pickPeakDb (r);
+}
+
+double peakOf (const std::vector<double>& v)
+{
+    double peak = 0.0;
+    for (double x : v)
+        peak = std::max (peak, std::abs (x));
+    return peak;
+}
 } // namespace
 
-std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, double seconds)
+std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, double seconds, MaterialMix mixKind)
 {
-    static const Generator generators[] = { noiseBurst, toneBurst, drumHits, sweep, modulatedNoise, steppedSine, musicMix, gap, loudThenQuiet,
-                                            sustainedTone };
-    // Stepped sines, tone bursts and loud/quiet switching carry most of the attack and release episodes.
-    static const double weights[] = { 1.0, 1.5, 1.2, 0.6, 0.8, 2.5, 1.5, 0.4, 2.5, 1.5 };
-    constexpr size_t stepped = 5, mix = 6, silence = 7, loudQuiet = 8, sustained = 9;
+    const bool withOnsets = mixKind == MaterialMix::withQuietOnsets;
+    const double* weights = withOnsets ? onsetWeights : standardWeights;
+    const size_t types = withOnsets ? std::size (onsetWeights) : std::size (standardWeights);
     double totalWeight = 0.0;
-    for (double w : weights)
-        totalWeight += w;
+    for (size_t t = 0; t < types; ++t)
+        totalWeight += weights[t];
 
     Random r (seed * 0x2545F4914F6CDD1Dull + 12345);
     const size_t total = static_cast<size_t> (seconds * sampleRate);
@@ -248,19 +302,15 @@ std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, doub
     {
         double pick = r.uniform() * totalWeight;
         size_t type = 0;
-        while (type + 1 < std::size (weights) && pick >= weights[type])
+        while (type + 1 < types && pick >= weights[type])
             pick -= weights[type++];
 
-        const double dur = r.logUniform (0.05, type == stepped || type == mix || type == loudQuiet || type == sustained ? 4.0 : 2.0);
+        const double dur = pieceSeconds (r, type);
         piece.assign (std::max<size_t> (static_cast<size_t> (dur * sampleRate), 1), 0.0);
         generators[type](r, sampleRate, piece);
 
-        double peak = 0.0;
-        for (double v : piece)
-            peak = std::max (peak, std::abs (v));
-        // Loud/quiet switching only teaches releases when the loud part compresses
-        // (at the default drive a 0 dBFS programme reaches the model at -16.5 dBFS).
-        const double peakDb = type == loudQuiet ? r.uniform (-20.0, highestPeakDb) : pickPeakDb (r);
+        const double peak = peakOf (piece);
+        const double peakDb = piecePeakDb (r, type);
         const double gain = peak > 1e-12 && type != silence ? std::pow (10.0, peakDb / 20.0) / peak : 1.0;
         for (double v : piece)
         {
@@ -270,5 +320,45 @@ std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, doub
         }
     }
     return result;
+}
+
+std::vector<float> generateSteadyPassage (std::uint64_t seed, double sampleRate, size_t samples)
+{
+    Random r (seed * 0x9E3779B97F4A7C15ull + 777);
+    // A third start at once, as a fresh instance meets its first tone; the rest
+    // after up to 3 s of silence or a faint floor.
+    const size_t lead = r.chance (0.33) ? 0 : std::min (samples, static_cast<size_t> (r.uniform (0.2, 3.0) * sampleRate));
+    const double floorLevel = r.chance (0.5) ? 0.0 : 1e-4;
+    std::vector<double> body (samples - lead, 0.0);
+    const double kind = r.uniform();
+    if (kind < 0.45)
+        sustainedTone (r, sampleRate, body);
+    else if (kind < 0.7)
+        musicMix (r, sampleRate, body);
+    else
+    {
+        ColouredNoise n (r, sampleRate);
+        for (double& v : body)
+            v = n.next (r);
+    }
+    // Levels at the model's input: below the knee (where a drifting model
+    // squeezes), around the threshold, and high enough for the limiter's top.
+    const double band = r.uniform();
+    const double peakDb = band < 0.35 ? r.uniform (-50.0, kneeStartDb) : band < 0.7 ? r.uniform (kneeStartDb, 0.0)
+                                                                                    : r.uniform (0.0, highestPeakDb);
+    const double peak = peakOf (body);
+    const double gain = peak > 1e-12 ? std::pow (10.0, peakDb / 20.0) / peak : 0.0;
+    const double fade = r.chance (0.5) ? 0.0 : r.logUniform (0.0005, 0.02);
+
+    std::vector<float> out;
+    out.reserve (samples);
+    for (size_t k = 0; k < lead; ++k)
+        out.push_back (static_cast<float> (floorLevel * r.noise()));
+    for (size_t k = 0; k < body.size(); ++k)
+    {
+        const double t = static_cast<double> (k) / sampleRate;
+        out.push_back (static_cast<float> (body[k] * gain * (fade > 0.0 ? std::min (1.0, t / fade) : 1.0)));
+    }
+    return out;
 }
 } // namespace sorvane::training

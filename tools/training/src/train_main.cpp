@@ -164,7 +164,17 @@ public:
             return waiting ? -1 : -2;
         busy.insert (best);
         if (bestCheckpoint)
+        {
             out = std::move (*bestCheckpoint);
+            // A new recipe fine-tunes the round that was exported, not the last one.
+            if (out.recipe != config.recipe)
+                if (const auto exported = loadCheckpoint (options.folder, best, CheckpointKind::best))
+                {
+                    out.params = exported->params;
+                    out.trainSeconds = exported->trainSeconds;
+                    logLine ("slot " + std::to_string (best) + " takes its best round into recipe " + std::to_string (config.recipe));
+                }
+        }
         else
         {
             bestParent = parentStore ? &*parentStore : nullptr;

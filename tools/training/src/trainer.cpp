@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "evaluation.h"
+#include "reference_compressor.h"
 
 #include <chrono>
 #include <cmath>
@@ -28,12 +29,6 @@ double threadCpuSeconds()
     return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
 }
 
-int segmentLength (int slot, const TrainingConfig& config)
-{
-    const RateFamily f = settingForSlot (slot).family;
-    return static_cast<int> (std::lround (config.segmentAt44k * familyRate (f, 0) / 44100.0));
-}
-
 void adamStep (Checkpoint& c, Eigen::VectorXf& grad, float lr, float clipNorm)
 {
     const float norm = grad.norm();
@@ -51,11 +46,25 @@ void adamStep (Checkpoint& c, Eigen::VectorXf& grad, float lr, float clipNorm)
 }
 } // namespace
 
+int segmentLength (int slot, const TrainingConfig& config)
+{
+    using D = CompressorDesign;
+    const SlotSetting s = settingForSlot (slot);
+    int at44k = config.segmentAt44k;
+    if (config.segmentCoversRelease)
+    {
+        const double release = s.recovery == 4 ? D::autoSlowReleaseSeconds : D::releaseSeconds[s.recovery];
+        constexpr int granule = 1024;
+        at44k = std::max (at44k, static_cast<int> (std::ceil (release * 44100.0 / granule)) * granule);
+    }
+    return static_cast<int> (std::lround (at44k * familyRate (s.family, 0) / 44100.0));
+}
+
 Checkpoint startCheckpoint (int slot, const Checkpoint* parent, const TrainingConfig& config)
 {
     Checkpoint c;
     c.slot = slot;
-    c.state = LstmState (config.streams);
+    c.state = LstmState (config.epoch.streams);
     if (parent != nullptr)
     {
         c.params = parent->params;
@@ -80,7 +89,7 @@ void adoptRecipe (Checkpoint& c, const TrainingConfig& config)
     c.adamStep = 0;
     c.epoch = 0;
     c.segment = 0;
-    c.state = LstmState (config.streams);
+    c.state = LstmState (config.epoch.streams);
     c.evaluated = false;
 }
 
@@ -91,13 +100,14 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
     const auto cpuSince = [cpuStart]
     { return threadCpuSeconds() - cpuStart; };
     auto lastSave = Clock::now();
-    const RateFamily family = settingForSlot (c.slot).family;
     const int T = segmentLength (c.slot, config);
+    EpochPlan plan = config.epoch;
+    plan.rowMultiple = T;
     // Only weights that have never been trained take the larger step.
     const bool fromScratch = c.initialisedFrom < 0 && c.trainSeconds - c.recipeSeconds < 1.0;
     const float lr0 = fromScratch ? config.scratchLearningRate : config.fineTuneLearningRate;
 
-    LstmSegment seg (T, config.streams);
+    LstmSegment seg (T, plan.streams);
     Eigen::VectorXf grad (LstmParameters::count);
     double lossSum = 0.0;
     int lossCount = 0;
@@ -115,11 +125,16 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
 
     while (keepGoing())
     {
-        const Dataset d = buildDataset (c.slot, trainingSeed (family, c.epoch, 0), config.streams, config.epochSeconds);
+        const Dataset d = buildEpoch (c.slot, c.epoch, plan);
         const int segments = static_cast<int> (d.input.rows()) / T;
         const EpochLoss epochLoss (d, T, config.loss);
         if (c.segment == 0)
-            c.state = LstmState (config.streams);
+            for (int b = 0; b < plan.streams; ++b)
+                if (streamStartsFresh (plan, c.epoch, b))
+                {
+                    c.state.h.col (b).setZero();
+                    c.state.c.col (b).setZero();
+                }
 
         while (c.segment < segments && keepGoing())
         {
