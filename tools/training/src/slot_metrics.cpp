@@ -23,6 +23,14 @@ constexpr double stepDb = 40.0;
 constexpr double jumpDropsDb[] = { 12.0, 24.0 }; // and the 40 dB step of the timing probe
 constexpr double jumpSeconds = 0.030;
 constexpr double aliasFrequency = 15000.0;
+// Steady tones long enough for slow drift, read in windows from 2 s on.
+constexpr double heldSeconds = 40.0, driftFromSeconds = 2.0, driftWindowSeconds = 0.25;
+constexpr double heldProgrammesDb[] = { quietProgrammeDb, -18.0, 0.0 };
+// A quiet tone after silence, read 0.25-0.75 s after its onset; and a fresh
+// instance's first seconds on the quiet held tone.
+constexpr double onsetSilenceSeconds = 3.0, onsetToneSeconds = 1.0, onsetFromSeconds = 0.25, onsetToSeconds = 0.75;
+constexpr double freshSeconds = 2.0;
+constexpr double topFromDb = 6.0, topToDb = 12.0;
 constexpr int heldOutStreams = 8;
 constexpr double heldOutSeconds = 5.0;
 constexpr std::uint64_t heldOutSeedBase = 0x5EED0000DEAD0000ull;
@@ -69,7 +77,43 @@ double releaseSpanSeconds (int slot)
     return 5.0 * (recovery == 4 ? D::autoSlowReleaseSeconds : D::releaseSeconds[recovery]);
 }
 
-constexpr double settleBeforeStepSeconds = 0.5, heldSeconds = 1.0;
+constexpr double settleBeforeStepSeconds = 0.5, stepHeldSeconds = 1.0;
+
+int samplesOf (double seconds, double fs)
+{
+    return static_cast<int> (std::lround (seconds * fs));
+}
+
+// 1 kHz from a cleared state after `silence` seconds of digital silence.
+Signal onsetSine (double fs, double silence, double seconds, double levelDb)
+{
+    Signal s (static_cast<size_t> (samplesOf (silence, fs)), 0.0f);
+    const Signal tone = sine (fs, staticFrequency, { { seconds, levelDb } });
+    s.insert (s.end(), tone.begin(), tone.end());
+    return s;
+}
+
+// Drift: the spread of the gain over windows from 2 s to the end; boost: its
+// highest window.
+struct HeldReading
+{
+    double spreadDb = 0.0, highestDb = -1e9;
+};
+
+HeldReading readHeld (const Signal& in, const Signal& out, double fs)
+{
+    HeldReading r;
+    double lowest = 1e9;
+    const int window = samplesOf (driftWindowSeconds, fs);
+    for (int from = samplesOf (driftFromSeconds, fs); from + window <= static_cast<int> (in.size()); from += window)
+    {
+        const double g = gainDb (in, out, from, from + window);
+        lowest = std::min (lowest, g);
+        r.highestDb = std::max (r.highestDb, g);
+    }
+    r.spreadDb = r.highestDb - lowest;
+    return r;
+}
 
 std::vector<double> staticLevels()
 {
@@ -122,9 +166,9 @@ StepProbe timingProbe (int slot, double fs, double loudDb)
 {
     StepProbe p;
     p.period = probePeriod (fs);
-    p.signal = sine (fs, fs / p.period, { { settleBeforeStepSeconds, loudDb - stepDb }, { heldSeconds, loudDb }, { releaseSpanSeconds (slot), loudDb - stepDb } });
+    p.signal = sine (fs, fs / p.period, { { settleBeforeStepSeconds, loudDb - stepDb }, { stepHeldSeconds, loudDb }, { releaseSpanSeconds (slot), loudDb - stepDb } });
     p.up = static_cast<int> (std::lround (settleBeforeStepSeconds * fs));
-    p.down = p.up + static_cast<int> (std::lround (heldSeconds * fs));
+    p.down = p.up + static_cast<int> (std::lround (stepHeldSeconds * fs));
     return p;
 }
 
@@ -219,6 +263,16 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     const size_t aliasIndex = probes.size();
     probes.push_back (sine (fs, aliasFrequency, { { 1.0, 0.0 } }));
 
+    // Per drive: 40 s held tones at each held programme level, then a quiet onset.
+    constexpr size_t heldPerDrive = std::size (heldProgrammesDb);
+    const size_t heldFirst = probes.size();
+    for (int d = 0; d < numDrives; ++d)
+        for (double programme : heldProgrammesDb)
+            probes.push_back (sine (fs, staticFrequency, { { heldSeconds, programme + driveDb (d) } }));
+    const size_t onsetFirst = probes.size();
+    for (int d = 0; d < numDrives; ++d)
+        probes.push_back (onsetSine (fs, onsetSilenceSeconds, onsetToneSeconds, quietProgrammeDb + driveDb (d)));
+
     const size_t heldOutFirst = probes.size();
     const auto family = static_cast<std::uint64_t> (settingForSlot (slot).family);
     for (int b = 0; b < heldOutStreams; ++b)
@@ -240,11 +294,21 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     }
 
     std::vector<double> staticError (levels.size());
+    m.staticGainsDb.resize (levels.size());
     for (size_t i = 0; i < levels.size(); ++i)
     {
-        staticError[i] = std::abs (steadyGainDb (probes[i], y[i], fs) - steadyGainDb (probes[i], r[i], fs));
+        m.staticGainsDb[i] = steadyGainDb (probes[i], y[i], fs);
+        staticError[i] = std::abs (m.staticGainsDb[i] - steadyGainDb (probes[i], r[i], fs));
         if (levels[i] <= belowKneeDb)
             m.belowGainDb = std::max (m.belowGainDb, staticError[i]);
+        m.boostDb = std::max (m.boostDb, m.staticGainsDb[i]);
+    }
+    if (settingForSlot (slot).limit)
+    {
+        const auto at = [&levels, &m] (double level)
+        { return m.staticGainsDb[static_cast<size_t> (std::find (levels.begin(), levels.end(), level) - levels.begin())]; };
+        const double outputRise = topToDb - topFromDb + at (topToDb) - at (topFromDb);
+        m.topRatio = outputRise > 0.0 ? std::min (1000.0, (topToDb - topFromDb) / outputRise) : 1000.0;
     }
 
     constexpr size_t stepsPerDrive = 1 + std::size (jumpDropsDb);
@@ -276,6 +340,24 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
         dm.jumpDb = -1e9;
         for (size_t j = 0; j < stepsPerDrive; ++j)
             dm.jumpDb = std::max (dm.jumpDb, jumpAboveReferenceDb (fs, steps[first + j], y[t + j], r[t + j]));
+
+        for (size_t j = 0; j < heldPerDrive; ++j)
+        {
+            const size_t i = heldFirst + d * heldPerDrive + j;
+            const HeldReading held = readHeld (probes[i], y[i], fs);
+            dm.driftDb = std::max (dm.driftDb, held.spreadDb);
+            m.boostDb = std::max (m.boostDb, held.highestDb);
+            const double error = std::abs (steadyGainDb (probes[i], y[i], fs) - steadyGainDb (probes[i], r[i], fs));
+            dm.heldErrorDb = std::max (dm.heldErrorDb, error);
+            if (heldProgrammesDb[j] == quietProgrammeDb)
+            {
+                m.heldBelowGainDb = std::max (m.heldBelowGainDb, error);
+                dm.freshThdDb = thdPlusNoiseDb (y[i], 0, samplesOf (freshSeconds, fs), staticFrequency, fs);
+            }
+        }
+        const int onset = samplesOf (onsetSilenceSeconds, fs);
+        dm.onsetThdDb = thdPlusNoiseDb (y[onsetFirst + d], onset + samplesOf (onsetFromSeconds, fs), onset + samplesOf (onsetToSeconds, fs),
+                                        staticFrequency, fs);
     }
 
     const double alias = strongestAliasDbc (y[aliasIndex], aliasFrequency, fs, aliasLength (fs));
@@ -294,6 +376,12 @@ Metrics worstOf (const Metrics& a, const Metrics& b)
     m.refAliasDbc = worse (a.refAliasDbc, b.refAliasDbc);
     m.aliasUltraDbc = worse (a.aliasUltraDbc, b.aliasUltraDbc);
     m.refAliasUltraDbc = worse (a.refAliasUltraDbc, b.refAliasUltraDbc);
+    m.heldBelowGainDb = std::max (a.heldBelowGainDb, b.heldBelowGainDb);
+    m.boostDb = std::max (a.boostDb, b.boostDb);
+    m.orderDb = worse (a.orderDb, b.orderDb);
+    m.topRatio = std::isnan (a.topRatio) ? b.topRatio : std::isnan (b.topRatio) ? a.topRatio
+                                                                                : std::min (a.topRatio, b.topRatio);
+    m.staticGainsDb = a.staticGainsDb;
     for (size_t d = 0; d < m.drives.size(); ++d)
     {
         const DriveMetrics &x = a.drives[d], &y = b.drives[d];
@@ -309,8 +397,27 @@ Metrics worstOf (const Metrics& a, const Metrics& b)
         z.jumpDb = std::max (x.jumpDb, y.jumpDb);
         z.thdQuietDb = std::max (x.thdQuietDb, y.thdQuietDb);
         z.thdLoudDb = std::max (x.thdLoudDb, y.thdLoudDb);
+        z.driftDb = std::max (x.driftDb, y.driftDb);
+        z.heldErrorDb = std::max (x.heldErrorDb, y.heldErrorDb);
+        z.onsetThdDb = std::max (x.onsetThdDb, y.onsetThdDb);
+        z.freshThdDb = std::max (x.freshThdDb, y.freshThdDb);
     }
     return m;
+}
+
+std::vector<double> staticGridLevels()
+{
+    return staticLevels();
+}
+
+double orderAboveTwinDb (const std::vector<double>& limitGains, const std::vector<double>& compressGains)
+{
+    const std::vector<double> levels = staticLevels();
+    double worst = -1e9;
+    for (size_t i = 0; i < levels.size() && i < limitGains.size() && i < compressGains.size(); ++i)
+        if (levels[i] >= CompressorDesign::thresholdDb)
+            worst = std::max (worst, limitGains[i] - compressGains[i]);
+    return worst;
 }
 
 bool timeWithinFactor (double model, double reference)
@@ -331,11 +438,17 @@ double shortfall (const Metrics& m)
     const auto timeMiss = [] (double model, double reference)
     { return std::max (0.0, timeError (model, reference) - std::log (T::maxTimeFactor)); };
     double s = std::max (0.0, std::log (m.esr / T::maxEsr)) + 3.0 * over (m.belowGainDb, T::maxBelowGainDb)
-               + 0.1 * over (m.aliasDbc, T::maxAliasDbc) + 0.1 * over (m.aliasUltraDbc, T::maxAliasUltraDbc);
+               + 0.1 * over (m.aliasDbc, T::maxAliasDbc) + 0.1 * over (m.aliasUltraDbc, T::maxAliasUltraDbc)
+               // a limiter that boosts, squeezes quiet input or reduces less than its compress twin is plainly wrong
+               + 3.0 * over (m.heldBelowGainDb, T::maxHeldBelowGainDb) + 3.0 * over (m.boostDb, T::maxBoostDb)
+               + 3.0 * over (m.orderDb, T::maxOrderDb)
+               + (std::isnan (m.topRatio) ? 0.0 : std::max (0.0, std::log (T::minTopRatio / std::max (m.topRatio, 1e-3))));
     for (const DriveMetrics& d : m.drives)
         s += over (d.staticMeanDb, T::maxStaticMeanDb) + 0.25 * over (d.staticWorstDb, T::maxStaticWorstDb)
              + timeMiss (d.attackMs, d.refAttackMs) + timeMiss (d.releaseMs, d.refReleaseMs) + 0.3 * over (d.jumpDb, T::maxJumpDb)
-             + 0.1 * over (d.thdQuietDb, T::maxThdQuietDb) + 0.1 * over (d.thdLoudDb, T::maxThdLoudDb);
+             + 0.1 * over (d.thdQuietDb, T::maxThdQuietDb) + 0.1 * over (d.thdLoudDb, T::maxThdLoudDb)
+             + 2.0 * over (d.driftDb, T::maxDriftDb) + 0.25 * over (d.heldErrorDb, T::maxHeldErrorDb)
+             + 0.1 * over (d.onsetThdDb, T::maxOnsetThdDb) + 0.1 * over (d.freshThdDb, T::maxFreshThdDb);
     return s;
 }
 
@@ -363,6 +476,14 @@ std::string misses (const Metrics& m)
         note (s, "; ", "alias %.0f dBc", m.aliasDbc);
     if (m.aliasUltraDbc > T::maxAliasUltraDbc)
         note (s, "; ", "alias with Ultra %.0f dBc", m.aliasUltraDbc);
+    if (m.heldBelowGainDb > T::maxHeldBelowGainDb)
+        note (s, "; ", "gain below threshold after 40 s off by %.2f dB", m.heldBelowGainDb);
+    if (m.boostDb > T::maxBoostDb)
+        note (s, "; ", "adds %.2f dB of gain", m.boostDb);
+    if (m.orderDb > T::maxOrderDb)
+        note (s, "; ", "reduces %.2f dB less than its compress twin", m.orderDb);
+    if (m.topRatio < T::minTopRatio)
+        note (s, "; ", "top slope %.1f:1", m.topRatio);
     for (int d = 0; d < numDrives; ++d)
     {
         const DriveMetrics& x = m.drives[static_cast<size_t> (d)];
@@ -381,6 +502,14 @@ std::string misses (const Metrics& m)
             note (here, ", ", "THD+N at -30 dBFS %.0f dB", x.thdQuietDb);
         if (x.thdLoudDb > T::maxThdLoudDb)
             note (here, ", ", "THD+N at 0 dBFS %.0f dB", x.thdLoudDb);
+        if (x.driftDb > T::maxDriftDb)
+            note (here, ", ", "drift %.2f dB over 40 s", x.driftDb);
+        if (x.heldErrorDb > T::maxHeldErrorDb)
+            note (here, ", ", "gain after 40 s off by %.1f dB", x.heldErrorDb);
+        if (x.onsetThdDb > T::maxOnsetThdDb)
+            note (here, ", ", "THD+N after an onset %.0f dB", x.onsetThdDb);
+        if (x.freshThdDb > T::maxFreshThdDb)
+            note (here, ", ", "THD+N of a fresh instance %.0f dB", x.freshThdDb);
         if (! here.empty())
         {
             note (s, "; ", "Drive %g: ", evaluationDrives[static_cast<size_t> (d)]);
@@ -393,11 +522,14 @@ std::string misses (const Metrics& m)
 namespace
 {
 // The stored fields, in their stored order.
-constexpr double Metrics::*metricFields[] = { &Metrics::esr, &Metrics::belowGainDb, &Metrics::aliasDbc, &Metrics::refAliasDbc,
-                                              &Metrics::aliasUltraDbc, &Metrics::refAliasUltraDbc };
+constexpr double Metrics::*metricFields[] = { &Metrics::esr, &Metrics::belowGainDb, &Metrics::aliasDbc,
+                                              &Metrics::refAliasDbc, &Metrics::aliasUltraDbc, &Metrics::refAliasUltraDbc,
+                                              &Metrics::heldBelowGainDb, &Metrics::boostDb, &Metrics::orderDb, &Metrics::topRatio };
 constexpr double DriveMetrics::*driveFields[] = { &DriveMetrics::staticMeanDb, &DriveMetrics::staticWorstDb, &DriveMetrics::attackMs,
                                                   &DriveMetrics::refAttackMs, &DriveMetrics::releaseMs, &DriveMetrics::refReleaseMs,
-                                                  &DriveMetrics::jumpDb, &DriveMetrics::thdQuietDb, &DriveMetrics::thdLoudDb };
+                                                  &DriveMetrics::jumpDb, &DriveMetrics::thdQuietDb, &DriveMetrics::thdLoudDb,
+                                                  &DriveMetrics::driftDb, &DriveMetrics::heldErrorDb, &DriveMetrics::onsetThdDb,
+                                                  &DriveMetrics::freshThdDb };
 constexpr size_t valueCount = std::size (metricFields) + numDrives * std::size (driveFields);
 } // namespace
 

@@ -28,6 +28,10 @@ struct DriveMetrics
     double jumpDb = 0.0;                            // most the gain sits above the reference's in the 30 ms after drops of 12, 24 and 40 dB
     double thdQuietDb = 0.0;                        // THD+N of a 1 kHz sine at -30 dBFS programme
     double thdLoudDb = 0.0;                         // and at 0 dBFS programme
+    double driftDb = 0.0;                           // how far the gain moves from 2 s to 40 s of a steady tone (-30, -18, 0 dBFS programme)
+    double heldErrorDb = 0.0;                       // |model - reference| gain after those 40 s
+    double onsetThdDb = 0.0;                        // THD+N 0.25-0.75 s after a -30 dBFS programme onset that follows 3 s of silence
+    double freshThdDb = 0.0;                        // THD+N over the first 2 s of a fresh instance on a -30 dBFS programme tone
 };
 
 struct Metrics
@@ -37,6 +41,12 @@ struct Metrics
     static constexpr double none = std::numeric_limits<double>::quiet_NaN();
     double aliasDbc = none, refAliasDbc = none;           // 15 kHz at 0 dBFS, Drive 1.0, at the host rate
     double aliasUltraDbc = none, refAliasUltraDbc = none; // the same through the 2x stage
+    double heldBelowGainDb = 0.0;                         // |gain| after 40 s at -30 dBFS programme, every drive (below the knee)
+    double boostDb = 0.0;                                 // most gain the model adds at any level of the steady probes
+    double orderDb = none;                                // limit slots: most the gain sits above the compress twin's (a stand-in
+                                                          // for it in the trainer: the compress reference) at or above the threshold
+    double topRatio = none;                               // limit slots: input rise over output rise from +6 to +12 dBFS
+    std::vector<double> staticGainsDb;                    // the model's steady gain at each staticGridLevels() (not stored)
     std::array<DriveMetrics, numDrives> drives {};
 };
 
@@ -52,6 +62,16 @@ struct Targets
     static constexpr double maxThdLoudDb = -40.0;
     static constexpr double maxAliasDbc = -30.0;
     static constexpr double maxAliasUltraDbc = -50.0;
+    static constexpr double maxDriftDb = 0.5;
+    static constexpr double maxHeldErrorDb = maxStaticWorstDb;
+    static constexpr double maxHeldBelowGainDb = 0.5;
+    static constexpr double maxBoostDb = 0.3;
+    // A limit setting reduces at least as much as its compress twin; this
+    // much is the resolution of the reading, not a licence.
+    static constexpr double maxOrderDb = 0.1;
+    static constexpr double minTopRatio = 10.0;
+    static constexpr double maxOnsetThdDb = -50.0;
+    static constexpr double maxFreshThdDb = -40.0;
 };
 
 // The probes and their readings, one by one (the plug-in's tests use them too).
@@ -100,6 +120,12 @@ std::string describeContext (const Context& c);
 using Runner = std::function<std::vector<Signal> (const std::vector<Signal>& inputs)>;
 
 Metrics measure (int slot, const Context& context, const Runner& model, const Runner& reference);
+
+// The static grid's levels (dBFS into the model) and the steady gains a
+// measurement read there, for comparing a limit slot with its compress twin.
+std::vector<double> staticGridLevels();
+// Most `limitGains` sit above `compressGains` at or above the threshold (dB).
+double orderAboveTwinDb (const std::vector<double>& limitGains, const std::vector<double>& compressGains);
 
 // The worse of two contexts' measurements, field by field.
 Metrics worstOf (const Metrics& a, const Metrics& b);
