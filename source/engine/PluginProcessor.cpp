@@ -335,7 +335,14 @@ void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // copyState takes the parameter tree's lock; stateLock keeps a preset
     // action on the message thread from changing the root meanwhile.
     const juce::ScopedLock lock (stateLock);
-    const auto state = valueTreeState->copyState();
+    auto state = valueTreeState->copyState();
+
+    // The tree's copy of a value follows the parameter only once the
+    // parameter's notification has run to its end (on the thread that set
+    // it: the audio thread for an LV2 patch:Set); the parameters themselves
+    // hold every value accepted so far.
+    sorvane::writeCurrentParameterValues (state, *valueTreeState);
+
     juce::MemoryOutputStream out (destData, false);
     state.writeToStream (out);
 }
