@@ -71,7 +71,8 @@ public:
     /** Tick end. counted is false while fades (a model switch, the start-up)
         change the level; a tick whose input reaches full scale is not counted
         either: clipped or out-of-range input is not what the models are made
-        for, and what they take from it is not compression to make up.
+        for, and what they take from it is not compression to make up. Nor is
+        a tick of silence (input peak at or below kFloorDb).
         inputGain is the linear trim and drive applied before the model (the
         drive counting as 1 while switched off): it is taken back out of the
         processed level, so that the difference holds only what the model and
