@@ -63,6 +63,13 @@ public:
     /** Back to a fresh measurement: no difference, empty sums, filters at rest. */
     void reset() noexcept;
 
+    /** The input's filters at rest; the measurement is kept. */
+    void clearFilters() noexcept
+    {
+        inputHighPass.reset();
+        inputLowPass.reset();
+    }
+
     /** One piece of the tick: input holds the input aligned with processed (the
         dry path before its gain). Both are read, neither is changed. */
     void addPiece (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& processed, int numChannels,
