@@ -66,6 +66,26 @@ constexpr int kMinimumPreRollSamples = 5000;
 /** The meters' RMS window. */
 constexpr int kMeterWindowMs = 300;
 
+/** Silence for this long puts the chain at rest. */
+constexpr double kRestAfterSeconds = 0.5;
+
+/** How many samples from start (at most length) are silent on every channel. */
+int leadingSilence (const juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
+{
+    int quiet = length;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* x = buffer.getReadPointer (c, start);
+        for (int k = 0; k < quiet; ++k)
+            if (x[k] != 0.0f)
+            {
+                quiet = k;
+                break;
+            }
+    }
+    return quiet;
+}
+
 sorvane::DriveModels driveModelsOf (const sorvane::ModelSwitch& models) noexcept
 {
     if (! models.modelIsActive())
@@ -94,7 +114,30 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
         return -1;
     }
 
+    const int latency = prepareStages (sampleRate);
+
+    // Silent pre-roll through the chain, in whole ticks: inert unless the
+    // processor was already prepared.
+    {
+        juce::AudioBuffer<float> silence (juce::jmin (getTotalNumInputChannels(), 2), tick.length);
+        lastPreRollTicks = 0;
+        for (int done = 0; done < kMinimumPreRollSamples; done += tick.length)
+        {
+            silence.clear();
+            processBlockGuarded (silence);
+            ++lastPreRollTicks;
+        }
+    }
+
+    isPrepared = true;
+    modelSwitch.startPreparedFadeIn();
+    return latency;
+}
+
+int GuipluginAudioProcessor::prepareStages (double sampleRate)
+{
     const double fs = sampleRate;
+    preparedRate = fs;
     const int tickLength = sorvane::controlTickLength (fs);
     const int ch = juce::jmax (1, getTotalNumOutputChannels());
     // The chain works one tick at most at a time, whatever the host's blocks.
@@ -102,6 +145,7 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
 
     preparedChannels = ch;
     tick = { tickLength, 0 };
+    restAfterTicks = (int) std::ceil (kRestAfterSeconds * fs / tickLength);
 
     const auto current = sorvane::readBlockParameters (rawParameters);
     compressor.prepare (fs, tickLength, ch, current.driveKnob);
@@ -129,23 +173,44 @@ int GuipluginAudioProcessor::prepareGuarded (double sampleRate, int maximumBlock
     dryBuffer.setSize (ch, tickLength, false, false, true);
 
     startupFadeRunning = true;
-
-    // Silent pre-roll through the chain, in whole ticks: inert unless the
-    // processor was already prepared.
-    {
-        juce::AudioBuffer<float> silence (juce::jmin (getTotalNumInputChannels(), 2), tickLength);
-        lastPreRollTicks = 0;
-        for (int done = 0; done < kMinimumPreRollSamples; done += tickLength)
-        {
-            silence.clear();
-            processBlockGuarded (silence);
-            ++lastPreRollTicks;
-        }
-    }
-
-    isPrepared = true;
-    modelSwitch.startPreparedFadeIn();
+    leaveRest();
+    tickHeardInput = false;
     return latency;
+}
+
+void GuipluginAudioProcessor::startAtRestoredSettings() noexcept
+{
+    tickParams = sorvane::readBlockParameters (rawParameters);
+    const auto& params = tickParams;
+
+    modelSwitch.adoptChoice (sorvane::modelChoice (params));
+    compressor.beginTick (sorvane::compressorSettings (params), driveModelsOf (modelSwitch), false);
+    if (equaliser.beginTick (sorvane::equaliserSettings (params)))
+        outputStages.width.setWidthTargets (params.expLKnob, params.expHKnob);
+    outputStages.beginTick (sorvane::outputSettings (params));
+
+    compressor.snapGains();
+    equaliser.snapRamps();
+    outputStages.snapGains();
+
+    enterRest();
+    modelSwitch.startPreparedFadeIn();
+}
+
+void GuipluginAudioProcessor::enterRest() noexcept
+{
+    // Silence then leaves the chain exactly as it is (the models are not
+    // stepped until sound comes), however long it lasts.
+    clearChainStates();
+    compressor.setModelsAtRest (true);
+    atRest = true;
+}
+
+void GuipluginAudioProcessor::leaveRest() noexcept
+{
+    compressor.setModelsAtRest (false);
+    atRest = false;
+    silentTicks = 0;
 }
 
 void GuipluginAudioProcessor::releaseResources()
@@ -189,7 +254,29 @@ void GuipluginAudioProcessor::processBlockGuarded (juce::AudioBuffer<float>& buf
         if (tick.atStart())
             beginTick();
 
-        const int length = juce::jmin (tick.remaining(), numSamples - start);
+        int length = juce::jmin (tick.remaining(), numSamples - start);
+        if (atRest)
+        {
+            // The rest ends at the first sample of sound, wherever the host's
+            // blocks begin, and the chain's clock starts again there: where the
+            // ticks fall on the sound does not depend on how long the silence was.
+            const int quiet = leadingSilence (buffer, numChannels, start, length);
+            if (quiet == 0)
+            {
+                leaveRest();
+                if (! tick.atStart())
+                {
+                    endTick();
+                    tick.position = 0;
+                    continue;
+                }
+            }
+            else
+            {
+                length = quiet;
+            }
+        }
+
         juce::AudioBuffer<float> piece (channels, numChannels, start, length);
         processPiece (piece);
         start += length;
@@ -238,6 +325,9 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
 {
     const int n = piece.getNumSamples();
     const auto& params = tickParams;
+
+    if (! tickHeardInput)
+        tickHeardInput = leadingSilence (piece, piece.getNumChannels(), 0, n) < n;
 
     // With the power off the input passes untouched, whatever it holds, delayed
     // like every other road.
@@ -303,6 +393,11 @@ void GuipluginAudioProcessor::endTick() noexcept
     compressor.endTick();
     if (startupFadeRunning && ! modelSwitch.isRunning() && ! compressor.gainsAreMoving())
         startupFadeRunning = false;
+
+    silentTicks = tickHeardInput ? 0 : silentTicks + 1;
+    tickHeardInput = false;
+    if (! atRest && silentTicks >= restAfterTicks && ! modelSwitch.isRunning())
+        enterRest();
 }
 
 sorvane::MeterSide GuipluginAudioProcessor::meterSide (int channel) noexcept
@@ -312,14 +407,20 @@ sorvane::MeterSide GuipluginAudioProcessor::meterSide (int channel) noexcept
     return { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };
 }
 
-void GuipluginAudioProcessor::resetChainStates() noexcept
+void GuipluginAudioProcessor::clearChainStates() noexcept
 {
+    modelSwitch.resetModelStates();
     compressor.resetStates();
     latencyDelay.reset();
     equaliser.resetStates();
     outputStages.width.resetFilters();
+    outputStages.makeup.clearFilters();
+}
+
+void GuipluginAudioProcessor::resetChainStates() noexcept
+{
+    clearChainStates();
     outputStages.makeup.reset();
-    modelSwitch.resetModelStates();
     meterTick = {};
     for (auto* follower : { peakFollowerLeft.get(), peakFollowerRight.get() })
         follower->envelope = 0.0f;
@@ -335,7 +436,14 @@ void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // copyState takes the parameter tree's lock; stateLock keeps a preset
     // action on the message thread from changing the root meanwhile.
     const juce::ScopedLock lock (stateLock);
-    const auto state = valueTreeState->copyState();
+    auto state = valueTreeState->copyState();
+
+    // The tree's copy of a value follows the parameter only once the
+    // parameter's notification has run to its end (on the thread that set
+    // it: the audio thread for an LV2 patch:Set); the parameters themselves
+    // hold every value accepted so far.
+    sorvane::writeCurrentParameterValues (state, *valueTreeState);
+
     juce::MemoryOutputStream out (destData, false);
     state.writeToStream (out);
 }
@@ -357,4 +465,15 @@ void GuipluginAudioProcessor::setStateInformation (const void* data, int sizeInB
     const juce::ScopedLock lock (stateLock);
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
     valueTreeState->replaceState (tree);
+
+    // A restored state is where the chain starts, at rest, whatever ran
+    // before: no ramp glides from the old values, no switch fades to the
+    // restored models, nothing measured before is kept. (Hosts such as
+    // Ardour prepare an LV2 before they restore it, and run it a varying
+    // number of blocks in between.)
+    if (isPrepared)
+    {
+        prepareStages (preparedRate);
+        startAtRestoredSettings();
+    }
 }

@@ -112,7 +112,15 @@ public:
     juce::AudioBuffer<float> dryBuffer;
 
     int preparedChannels = 0; // what the last preparation sized for; a piece never has more
+    double preparedRate = 0.0;
     int lastPreRollTicks = 0;
+
+    // At rest after a restore and after silence: the chain's states cleared
+    // and the models not stepped until the first sample of sound.
+    bool atRest = false;
+    int silentTicks = 0;    // powered ticks in a row whose input was silent
+    int restAfterTicks = 1; // silent ticks that put the chain at rest
+    bool tickHeardInput = false;
 
     // The control tick and what was read or decided at its start.
     sorvane::ControlTick tick;
@@ -125,6 +133,13 @@ public:
 private:
     /** The preparation proper, under the guard; returns the latency to report, or -1 when refused. */
     int prepareGuarded (double sampleRate, int maximumBlockSize);
+    /** Every stage prepared for the rate (allocates), without the pre-roll; returns the latency. */
+    int prepareStages (double sampleRate);
+    /** After a restore: every ramp at the restored settings, the restored
+        models active without a switch, the chain at rest. */
+    void startAtRestoredSettings() noexcept;
+    void enterRest() noexcept;
+    void leaveRest() noexcept;
     /** processBlock once the guard is held (also the pre-roll's road): the
         block as pieces cut at tick boundaries. */
     void processBlockGuarded (juce::AudioBuffer<float>& buffer);
@@ -135,6 +150,9 @@ private:
     /** Needle, switch step, make-up measurement and meter RMS at a tick end. */
     void endTick() noexcept;
     void runPowerOffTick() noexcept;
+    /** What the chain keeps from the sound before, cleared: the models' and
+        every filter's state and the delay (the make-up's measurement kept). */
+    void clearChainStates() noexcept;
     /** Back to clean states when a fault got a non-number into the chain. */
     void resetChainStates() noexcept;
 

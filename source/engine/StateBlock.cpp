@@ -160,6 +160,12 @@ private:
     int arrayElements = 0;
 };
 
+/** A parameter's value in its own units, as the state stores it. */
+double currentValue (const juce::RangedAudioParameter& parameter)
+{
+    return (double) parameter.convertFrom0to1 (parameter.getValue());
+}
+
 const ParameterSpec* findParameter (const juce::String& id)
 {
     for (const auto& p : kParameters)
@@ -198,8 +204,26 @@ void appendMissingParameterNodes (juce::ValueTree& state, const juce::AudioProce
         auto* parameter = parameters.getParameter (id);
         juce::ValueTree node (paramType);
         node.setProperty (idKey, id, nullptr);
-        node.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        node.setProperty (valueKey, currentValue (*parameter), nullptr);
         state.appendChild (node, nullptr);
+    }
+}
+
+void writeCurrentParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
+
+    for (auto node : state)
+    {
+        const auto* parameter = node.hasType (paramType) ? parameters.getParameter (node[idKey].toString()) : nullptr;
+        if (parameter == nullptr)
+            continue;
+
+        // As the parameter tree itself updates a node: a stored value that
+        // reads as the same float is left as it is.
+        const auto value = currentValue (*parameter);
+        if (! node.hasProperty (valueKey) || (float) static_cast<double> (node[valueKey]) != (float) value)
+            node.setProperty (valueKey, value, nullptr);
     }
 }
 

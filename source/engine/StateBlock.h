@@ -35,6 +35,10 @@ juce::ValueTree decodeStateBlock (const void* data, size_t numBytes);
     node holding its current value, so that restoring the state keeps it. */
 void appendMissingParameterNodes (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
 
+/** Sets the "value" of every "PARAM" node of state whose "id" names a
+    parameter of the tree to that parameter's own current value. */
+void writeCurrentParameterValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
+
 /**
     Makes every "value" that the parameter tree would take from state usable:
     on each child whose "id" names a parameter (whatever the child's type,

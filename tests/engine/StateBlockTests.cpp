@@ -115,6 +115,48 @@ TEST (StateBlock, RoundTripRestoresEveryParameter)
     EXPECT_EQ (saveState (*target), block);
 }
 
+namespace
+{
+/** Saves the state from inside a parameter's change notification: the moment
+    at which a host's save on another thread meets a value that the audio
+    thread is setting (an LV2 patch:Set), after the parameter and the raw
+    value have taken it and before the tree's copy is marked to follow. */
+struct SaveWhileNotified : juce::AudioProcessorValueTreeState::Listener
+{
+    explicit SaveWhileNotified (GuipluginAudioProcessor& p) : processor (p) {}
+    void parameterChanged (const juce::String&, float) override { saved = saveState (processor); }
+
+    GuipluginAudioProcessor& processor;
+    juce::MemoryBlock saved;
+};
+} // namespace
+
+TEST (StateBlock, SaveMeetingAValueBeingSetHoldsIt)
+{
+    const struct
+    {
+        const char* id;
+        float value;
+    } cases[] = { { "powerButton", 0.0f }, { "ultraButton", 1.0f }, { "driveKnob", 0.5f }, { "drymixKnob", 50.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto p = makeProcessor();
+        saveState (*p); // the tree is up to date before the change
+
+        SaveWhileNotified spy (*p);
+        p->valueTreeState->addParameterListener (c.id, &spy);
+        auto& param = parameter (*p, c.id);
+        param.setValueNotifyingHost (param.convertTo0to1 (c.value));
+        p->valueTreeState->removeParameterListener (c.id, &spy);
+
+        ASSERT_NEAR (raw (*p, c.id), c.value, 1e-3f) << "the plug-in holds the value";
+        const auto held = nodeFor (treeOf (spy.saved), c.id)["value"];
+        EXPECT_EQ ((float) static_cast<double> (held), raw (*p, c.id)) << "and so does the state it handed out";
+    }
+}
+
 TEST (StateBlock, MissingNodeKeepsValueAndIsAppended)
 {
     auto p = makeProcessor();

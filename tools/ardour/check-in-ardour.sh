@@ -4,13 +4,24 @@
 # insertion, sets parameters by name and checks again, saves, reopens and
 # checks again, then exports the session with ardour7-export. Each value is
 # read from Ardour's control and, for the LV2, from the state Ardour saved for
-# the plug-in (what the plug-in itself holds). Not part of CI: Ardour is a
-# large package and a run takes most of a minute (see the figures it prints).
+# the plug-in (what the plug-in itself holds). Then, RUNS times:
+#  - exports each format's own saved session (one track of test material
+#    through the plug-in with "driveKnob" 0.5, "ultraButton" on and
+#    "drymixKnob" 50) twice and compares the two renders sample for sample:
+#    a render must depend only on the session and its input;
+#  - sets "powerButton" off and "ultraButton" on in both formats, saves,
+#    reopens and checks that every value survived.
+# Not part of CI: Ardour is a large package and a run takes minutes (see the
+# figures it prints).
 #
-#   tools/ardour/check-in-ardour.sh [BUILD_DIR]
+#   tools/ardour/check-in-ardour.sh [-n RUNS] [BUILD_DIR]
 #
-# BUILD_DIR is a build without sanitizers (Ardour itself is not sanitized);
-# default: build-ardour, configured and built here when missing.
+# RUNS: how many times the repeated checks run (default 3, or
+# SORVANE_ARDOUR_RUNS). With SORVANE_ARDOUR_KEEP=DIR, the two renders of
+# every pair that differs are copied into DIR. BUILD_DIR is a build without sanitizers (Ardour
+# itself is not sanitized), brought up to date here; default: build-ardour,
+# configured here when missing. A folder that is no build but holds a
+# Sorvane.lv2 and a Sorvane.vst3 is taken as it is (to compare builds).
 #
 # Ardour 7.3 shows an LV2 patch property's value only once Ardour itself has
 # set it in the running session: the control starts empty (0), is saved
@@ -22,14 +33,26 @@ set -euo pipefail
 SORVANE_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$SORVANE_ROOT/scripts/common.sh"
 
+runs=${SORVANE_ARDOUR_RUNS:-3}
+while getopts "n:" option; do
+    case $option in
+        n) runs=$OPTARG ;;
+        *) echo "usage: $0 [-n RUNS] [BUILD_DIR]"; exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+[[ $runs =~ ^[0-9]+$ ]] || { echo "RUNS must be a whole number, not '$runs'"; exit 2; }
+
 build=${1:-$SORVANE_ROOT/build-ardour}
 if [ ! -d "$build" ]; then
     sorvane_configure "$build" Debug -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCHMARKS=OFF
 fi
-cmake --build "$build" -j "$(sorvane_jobs)" --target Sorvane_LV2 Sorvane_VST3
+if [ -f "$build/CMakeCache.txt" ]; then
+    cmake --build "$build" -j "$(sorvane_jobs)" --target Sorvane_LV2 Sorvane_VST3
+fi
 
-lv2=$(find "$build" -type d -path '*/LV2/Sorvane.lv2' | head -n 1)
-vst3=$(find "$build" -type d -path '*/VST3/Sorvane.vst3' | head -n 1)
+lv2=$(find "$build" -type d -name Sorvane.lv2 | head -n 1)
+vst3=$(find "$build" -type d -name Sorvane.vst3 | head -n 1)
 [ -n "$lv2" ] && [ -n "$vst3" ] || { echo "no built LV2 or VST3 under $build"; exit 1; }
 
 command -v ardour7-lua >/dev/null || { echo "Ardour is missing: apt-get install ardour"; exit 1; }
@@ -49,36 +72,66 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -v "$HOME/
     || { cat "$work/scan.log"; echo "the VST3 scan failed"; exit 1; }
 
 failed=0
+# run_step STEP SESSION_DIR LOG: one session.lua step; the environment
+# (SORVANE_VALUES, SORVANE_FORMATS, SORVANE_INPUT_SECONDS) says what it sets.
+# Prints its check lines; fails (1) when a check failed or the step did not end.
 run_step() {
-    local log="$work/$1.log" began
+    local step=$1 session=$2 log=$3 began
     began=$(date +%s)
-    SORVANE_STEP=$1 SORVANE_SESSION_DIR="$work/session" SORVANE_TOOLS_DIR="$SORVANE_ROOT/tools/ardour" \
+    SORVANE_STEP=$step SORVANE_SESSION_DIR="$session" SORVANE_TOOLS_DIR="$SORVANE_ROOT/tools/ardour" \
         ardour7-lua "$SORVANE_ROOT/tools/ardour/session.lua" > "$log" 2>&1 || true
     grep -E '^(ok|FAIL|ardour):' "$log" || true
-    if ! grep -q '^DONE' "$log"; then
-        grep -q '^FAIL:' "$log" || { echo "== the $1 step failed; its log:"; cat "$log"; }
-        failed=1
-    fi
-    echo "-- $1 step: $(( $(date +%s) - began )) s"
+    echo "-- $step step: $(( $(date +%s) - began )) s"
+    grep -q '^DONE' "$log" && return 0
+    grep -q '^FAIL:' "$log" || { echo "== the $step step failed; its log:"; cat "$log"; }
+    return 1
 }
 
-run_step create
+# export_session SESSION_DIR OUT SECONDS LIMIT: ardour7-export of the saved
+# session into OUT. ardour7-export now and then crashes or hangs on its own
+# (also without plug-ins): each try is cut after LIMIT seconds, up to four
+# tries. Prints the number of tries; fails when no try gave SECONDS of stereo.
+export_session() {
+    local session=$1 out=$2 seconds=$3 limit=$4 tries=0 bytes
+    while [ "$tries" -lt 4 ]; do
+        tries=$((tries + 1))
+        rm -f "$out"
+        timeout "$limit" ardour7-export -b float -o "$out" "$session" sorvane > "$out.log" 2>&1 || true
+        bytes=$(stat -c %s "$out" 2>/dev/null || echo 0)
+        if [ "$bytes" -ge $((seconds * 48000 * 8)) ]; then
+            echo "$tries"
+            return 0
+        fi
+    done
+    echo "$tries"
+    return 1
+}
+
+# compare_renders A B FRAMES: the last FRAMES stereo float frames of two
+# exports (after the header), sample for sample. Prints "identical", or the
+# first frame that differs and the largest difference in dBFS (and fails).
+compare_renders() {
+    local bytes=$(($3 * 8))
+    if cmp -s <(tail -c "$bytes" "$1") <(tail -c "$bytes" "$2"); then
+        echo "identical"
+        return 0
+    fi
+    paste <(tail -c "$bytes" "$1" | od -An -v -t f4 -w4) <(tail -c "$bytes" "$2" | od -An -v -t f4 -w4) \
+        | awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > 0 && first == "") first = int ((NR - 1) / 2); if (d > m) m = d }
+               END { printf "differ from frame %d, largest difference %.1f dBFS\n", first, 20 * log (m) / log (10) }'
+    return 1
+}
+
+run_step create "$work/session" "$work/create.log" || failed=1
 [ -f "$work/session/sorvane.ardour" ] || { echo "no session was written"; exit 1; }
-run_step check
+run_step check "$work/session" "$work/check.log" || failed=1
 
 # The track holds no regions, so the session has no range: give it two seconds
 # (7.3's Lua cannot set one) and export what the chain makes of silence.
 sed -i 's|<Locations/>|<Locations><Location id="900001" name="session" start="a0" end="a564480000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
     "$work/session/sorvane.ardour"
-# ardour7-export now and then crashes or hangs on its own (also without
-# plug-ins; a good run takes seconds): cut after 30 s, up to four tries.
 began=$(date +%s)
-tries=0
-until [ "$tries" -ge 4 ]; do
-    tries=$((tries + 1))
-    timeout 30 ardour7-export -b float -o "$work/export.wav" "$work/session" sorvane > "$work/export.log" 2>&1 && break
-    rm -f "$work/export.wav"
-done
+tries=$(export_session "$work/session" "$work/export.wav" 2 60) || true
 bytes=$(stat -c %s "$work/export.wav" 2>/dev/null || echo 0)
 samples=768000 # two seconds of stereo 32-bit float at 48 kHz, after the header
 if [ "$bytes" -ge "$samples" ] && od -An -v -t f4 -j $((bytes - samples)) "$work/export.wav" | grep -qiE 'nan|inf'; then
@@ -87,12 +140,58 @@ if [ "$bytes" -ge "$samples" ] && od -An -v -t f4 -j $((bytes - samples)) "$work
 elif [ "$bytes" -ge "$samples" ]; then
     echo "ok:     export: $bytes bytes (two seconds of stereo float, all finite), try $tries, $(( $(date +%s) - began )) s"
 else
-    tail -n 20 "$work/export.log"
+    tail -n 20 "$work/export.wav.log"
     echo "FAIL:   export: $bytes bytes after $tries tries, not two seconds of stereo"
     failed=1
 fi
 
 echo "Ardour: inserted, set, saved, reopened and exported in $(( $(date +%s) - start )) s"
+
+# Each format in a session of its own, so that a difference belongs to one.
+render_seconds=6
+for fmt in LV2 VST3; do
+    SORVANE_VALUES=render SORVANE_FORMATS=$fmt SORVANE_INPUT_SECONDS=$render_seconds \
+        run_step create "$work/render-$fmt" "$work/render-$fmt.log" || failed=1
+done
+
+declare -A identical=() kept=()
+for run in $(seq 1 "$runs"); do
+    echo "== run $run of $runs"
+    for fmt in LV2 VST3; do
+        outcome="no export"
+        if export_session "$work/render-$fmt" "$work/render-$fmt-a.wav" "$render_seconds" 120 > /dev/null \
+            && export_session "$work/render-$fmt" "$work/render-$fmt-b.wav" "$render_seconds" 120 > /dev/null; then
+            outcome=$(compare_renders "$work/render-$fmt-a.wav" "$work/render-$fmt-b.wav" $((render_seconds * 48000))) \
+                && identical[$fmt]=$(( ${identical[$fmt]:-0} + 1 ))
+        fi
+        if [ "$outcome" = identical ]; then
+            echo "ok:     $fmt   two exports of its saved session: identical"
+        else
+            echo "FAIL:   $fmt   two exports of its saved session: $outcome"
+            failed=1
+            if [ -n "${SORVANE_ARDOUR_KEEP:-}" ]; then
+                mkdir -p "$SORVANE_ARDOUR_KEEP"
+                for take in a b; do
+                    cp "$work/render-$fmt-$take.wav" "$SORVANE_ARDOUR_KEEP/run$run-$fmt-$take.wav" 2>/dev/null || true
+                done
+            fi
+        fi
+    done
+
+    session="$work/keep-$run"
+    SORVANE_VALUES=keep run_step create "$session" "$session-create.log" || failed=1
+    SORVANE_VALUES=keep run_step check "$session" "$session-check.log" || failed=1
+    for fmt in LV2 VST3; do
+        grep -q "^ok:.*$fmt .*reopened" "$session-check.log" && ! grep -q "^FAIL:.*$fmt " "$session-create.log" "$session-check.log" \
+            && kept[$fmt]=$(( ${kept[$fmt]:-0} + 1 ))
+    done
+done
+
+for fmt in LV2 VST3; do
+    echo "$fmt: ${identical[$fmt]:-0} of $runs pairs of exports identical;" \
+         "${kept[$fmt]:-0} of $runs set-save-reopen runs kept every value"
+done
+echo "Ardour: all checks in $(( $(date +%s) - start )) s"
 grep -q '^ardour:' "$work/create.log" "$work/check.log" \
     && echo "(\"ardour:\" lines: values Ardour 7.3 does not show for LV2 properties; see the top of this script)"
 if [ "$failed" -ne 0 ]; then

@@ -1,8 +1,14 @@
 -- Run by check-in-ardour.sh through ardour7-lua. SORVANE_STEP says what to do:
---   create: a session with one stereo track holding the LV2 and the VST3;
---           values checked after insertion (snapshot "inserted"), then
---           parameters set by name and checked again, saved;
+--   create: a session with one stereo track holding the plug-ins; values
+--           checked after insertion (snapshot "inserted"), then parameters
+--           set by name and checked again, saved;
 --   check:  the saved session reopened and checked (snapshot "reopened").
+-- SORVANE_VALUES chooses what is set: "basic" (several knobs, the default),
+-- "keep" (the power off and the high-quality mode on) or "render" (the
+-- settings the repeated exports use). SORVANE_FORMATS: "LV2,VST3" (the
+-- default), "LV2" or "VST3". With SORVANE_INPUT_SECONDS, create also gives
+-- the track a region of test material that long and the session a range over
+-- it, for ardour7-export.
 -- Each value is read from Ardour's control and, for the LV2, also from the
 -- state Ardour saved for the plug-in (what the plug-in itself holds).
 -- Prints an "ok:", "FAIL:" or "ardour:" line per format, stage and reader
@@ -10,23 +16,44 @@
 
 local step = os.getenv ("SORVANE_STEP")
 local dir = os.getenv ("SORVANE_SESSION_DIR")
+local valueSet = os.getenv ("SORVANE_VALUES") or "basic"
+local wantedFormats = os.getenv ("SORVANE_FORMATS") or "LV2,VST3"
+local inputSeconds = tonumber (os.getenv ("SORVANE_INPUT_SECONDS") or "")
 local name = "sorvane"
 package.path = os.getenv ("SORVANE_TOOLS_DIR") .. "/?.lua;" .. package.path
 local pluginState = require ("plugin_state")
+local inputRegion = require ("input_region")
 
 local lv2Uri = "https://ardenvolt.example/plugins/sorvane"
+
+-- VST3 parameters are normalised: a plain value of a linear range.
+local function normalised (value, low, high) return (value - low) / (high - low) end
 
 -- Ardour 7.3 names an LV2 patch property after its URI (the plug-in's URI, ":"
 -- and the parameter ID) and shows it in its own units; VST3 parameters go by
 -- their names and are normalised. Untouched ones must keep their defaults.
-local formats = {
-	{ label = "LV2", prefix = "property-" .. lv2Uri .. ":",
-	  set = { outPKnob = 1.5, driveKnob = 0.5, LFKnob = 6.0, drymixKnob = 40.0 },
+local allFormats = {
+	{ label = "LV2", type = ARDOUR.PluginType.LV2, id = lv2Uri, prefix = "property-" .. lv2Uri .. ":",
+	  sets = {
+	    basic = { outPKnob = 1.5, driveKnob = 0.5, LFKnob = 6.0, drymixKnob = 40.0 },
+	    keep = { powerButton = 0, ultraButton = 1 },
+	    render = { driveKnob = 0.5, ultraButton = 1, drymixKnob = 50.0 } },
 	  untouched = { "lpKnob", "driveTypeKnob" } },
-	{ label = "VST3", prefix = "",
-	  set = { ["Output"] = 0.75, ["Drive"] = 0.5, ["Low Shelf Filter"] = 0.6875 },
+	{ label = "VST3", type = ARDOUR.PluginType.VST3, id = "Sorvane", prefix = "",
+	  sets = {
+	    basic = { ["Output"] = 0.75, ["Drive"] = 0.5, ["Low Shelf Filter"] = 0.6875 },
+	    keep = { ["Power Switch"] = 0, ["Ultra Mode"] = 1 },
+	    render = { ["Drive"] = normalised (0.5, 0.1496, 1.0), ["Ultra Mode"] = 1, ["Dry Mix"] = 0.5 } },
 	  untouched = { "Low Pass", "Drive Type" } },
 }
+
+local formats = {}
+for _, fmt in ipairs (allFormats) do
+	if (wantedFormats .. ","):find (fmt.label .. ",", 1, true) then
+		fmt.set = fmt.sets[valueSet]
+		formats[#formats + 1] = fmt
+	end
+end
 
 local failures = 0
 
@@ -133,8 +160,8 @@ if step == "create" then
 	create_session (dir, name, 48000)
 	local track = Session:new_audio_track (2, 2, nil, 1, "Strip", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front ()
 
-	local procs = { ARDOUR.LuaAPI.new_plugin (Session, lv2Uri, ARDOUR.PluginType.LV2, ""),
-	                ARDOUR.LuaAPI.new_plugin (Session, "Sorvane", ARDOUR.PluginType.VST3, "") }
+	local procs = {}
+	for i, fmt in ipairs (formats) do procs[i] = ARDOUR.LuaAPI.new_plugin (Session, fmt.id, fmt.type, "") end
 	for i, proc in ipairs (procs) do
 		if proc:isnil () then
 			print ("FAIL:   Ardour does not find the " .. formats[i].label)
@@ -153,6 +180,7 @@ if step == "create" then
 	saveSnapshot ("")
 	for i, fmt in ipairs (formats) do check ("set", fmt, procs[i], true) end
 	close_session ()
+	if inputSeconds ~= nil then inputRegion.add (dir, name, inputSeconds) end
 elseif step == "check" then
 	load_session (dir, name)
 	settle ()

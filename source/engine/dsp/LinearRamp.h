@@ -20,6 +20,12 @@ inline void prepareSlowRamp (LinearRamp& ramp, double sampleRate) noexcept
     ramp.reset (static_cast<int> (std::floor (kSlowRampSeconds * sampleRate)));
 }
 
+/** At its target at once, keeping its length. */
+inline void snapToTarget (LinearRamp& ramp) noexcept
+{
+    ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+}
+
 /** Release: one step, snapped, then aimed at 1 so that the next step yields 1. */
 inline void releaseSlowRamp (LinearRamp& ramp) noexcept
 {

@@ -96,11 +96,15 @@ void AutoMakeup::endTick (int numChannels, bool counted, float inputGain) noexce
     const float a = meanTickRms (inputSquares, numChannels);
     const float b = meanTickRms (outputSquares, numChannels);
     const bool inRange = inputPeak < 1.0f;
+    // Silence says nothing about what the models take away; counted, the
+    // silence a host runs before a render (as much as it happens to) would
+    // move the measurement and where its windows fall.
+    const bool silent = levelDb (inputPeak) <= kFloorDb;
     inputSquares = {};
     outputSquares = {};
     inputPeak = 0.0f;
 
-    if (! counted || ! inRange)
+    if (! counted || ! inRange || silent)
         return;
 
     // The fixed term of the make-up already answers for the drive, and the trim

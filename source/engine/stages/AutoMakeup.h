@@ -63,6 +63,13 @@ public:
     /** Back to a fresh measurement: no difference, empty sums, filters at rest. */
     void reset() noexcept;
 
+    /** The input's filters at rest; the measurement is kept. */
+    void clearFilters() noexcept
+    {
+        inputHighPass.reset();
+        inputLowPass.reset();
+    }
+
     /** One piece of the tick: input holds the input aligned with processed (the
         dry path before its gain). Both are read, neither is changed. */
     void addPiece (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& processed, int numChannels,
@@ -71,7 +78,8 @@ public:
     /** Tick end. counted is false while fades (a model switch, the start-up)
         change the level; a tick whose input reaches full scale is not counted
         either: clipped or out-of-range input is not what the models are made
-        for, and what they take from it is not compression to make up.
+        for, and what they take from it is not compression to make up. Nor is
+        a tick of silence (input peak at or below kFloorDb).
         inputGain is the linear trim and drive applied before the model (the
         drive counting as 1 while switched off): it is taken back out of the
         processed level, so that the difference holds only what the model and

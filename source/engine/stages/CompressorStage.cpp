@@ -101,14 +101,14 @@ void CompressorStage::process (juce::AudioBuffer<float>& buffer, juce::AudioBuff
         auto up = modelOversampler->processSamplesUp (block);
         dryOversampler->processSamplesUp (dryBlock);
 
-        if (models.any())
+        if (models.any() && ! modelsAtRest)
             runModels (up, numChannels, tickPosition, (int) modelOversampler->getOversamplingFactor());
 
         // The dry path passes the same filters, so both stay aligned.
         modelOversampler->processSamplesDown (block);
         dryOversampler->processSamplesDown (dryBlock);
     }
-    else if (tick.driveOn && models.any())
+    else if (tick.driveOn && models.any() && ! modelsAtRest)
     {
         runModels (block, numChannels, tickPosition, 1);
     }

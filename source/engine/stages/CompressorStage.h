@@ -59,6 +59,17 @@ public:
     /** Clears every filter, oversampler and window (after a fault). */
     void resetStates() noexcept;
 
+    /** Trim and drive at their targets at once. */
+    void snapGains() noexcept
+    {
+        inputTrimGain.reset();
+        snapToTarget (driveGain);
+    }
+
+    /** While at rest the models are not stepped: their state stays where the
+        rest put it, and silence passes as silence. */
+    void setModelsAtRest (bool atRest) noexcept { modelsAtRest = atRest; }
+
     /** Targets for the tick. newModels: the first tick of freshly swapped
         models, in which the fixed high-pass goes down to 5 Hz. */
     void beginTick (const Settings& settings, const DriveModels& models, bool newModels) noexcept;
@@ -102,6 +113,7 @@ private:
     Settings tick;
     DriveModels models;
     bool oversampled = false;
+    bool modelsAtRest = false;
     float previousDrive = 0.0f;
 
     std::vector<float> driveValues;

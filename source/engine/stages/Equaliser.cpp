@@ -48,6 +48,12 @@ void Equaliser::resetStates() noexcept
     eqBellFilters.highBandFilter.reset();
 }
 
+void Equaliser::snapRamps() noexcept
+{
+    for (auto* ramp : allRamps())
+        snapToTarget (*ramp);
+}
+
 void Equaliser::release() noexcept
 {
     resetStates();

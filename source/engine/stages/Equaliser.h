@@ -49,6 +49,9 @@ public:
     /** Zeroes the filter states only. */
     void resetStates() noexcept;
 
+    /** Every ramp at its target at once. */
+    void snapRamps() noexcept;
+
     /** Settings for the tick: targets and prewarps, when any switch is on.
         Returns whether the equaliser runs in this tick; the caller gives the
         stereo-width ramps their targets only in ticks in which it runs. */

@@ -14,6 +14,15 @@ float switchStepGain (int countdown) noexcept
     return (1.0f - std::cos ((swap - (float) countdown) * pi / swap)) / 2.0f;
 }
 
+namespace
+{
+/** A choice as the reselection check keeps it: the drive type as the whole model number it selects. */
+ModelChoice seenAs (const ModelChoice& choice) noexcept
+{
+    return { choice.ultra, (float) (int) choice.driveType, choice.ratio, choice.attack };
+}
+} // namespace
+
 ModelSwitch::ModelSwitch (ModelArray& channel0Models, ModelArray& channel1Models) noexcept
     : models0 (channel0Models), models1 (channel1Models)
 {
@@ -86,6 +95,17 @@ void ModelSwitch::resetModelStates() noexcept
         }
 }
 
+void ModelSwitch::adoptChoice (const ModelChoice& choice) noexcept
+{
+    lastSeen = seenAs (choice);
+    reselectPending = false;
+    crossfadeActive = false;
+    crossfadePosition = 0;
+    tickIsCrossfade = false;
+    warmupRunning = false;
+    countdown = 0;
+}
+
 void ModelSwitch::select (int slot) noexcept
 {
     selectedModels = { &models0[(size_t) slot], &models1[(size_t) slot] };
@@ -99,7 +119,7 @@ void ModelSwitch::beginTick (const ModelChoice& choice, float drive) noexcept
     if (choice.ultra != lastSeen.ultra || (int) choice.driveType != (int) lastSeen.driveType || choice.ratio != lastSeen.ratio
         || choice.attack != lastSeen.attack)
     {
-        lastSeen = { choice.ultra, (float) (int) choice.driveType, choice.ratio, choice.attack };
+        lastSeen = seenAs (choice);
         reselectPending = true;
     }
 

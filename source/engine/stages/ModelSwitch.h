@@ -48,6 +48,11 @@ public:
     /** The countdown preparation ends with: three ticks of fade-in. */
     void startPreparedFadeIn() noexcept { countdown = kPreparedCountdown; }
 
+    /** Takes choice as seen, with the models that prepare selected for it
+        active and no switch pending or running: the settings of a restored
+        state are where the chain starts, not a change to fade into. */
+    void adoptChoice (const ModelChoice& choice) noexcept;
+
     /** Clears the recurrent state of the models in use. */
     void release() noexcept;
 

@@ -35,6 +35,13 @@ void OutputStages::prepare (const juce::dsp::ProcessSpec& spec)
     width.prepare (spec.sampleRate, static_cast<int> (spec.maximumBlockSize));
 }
 
+void OutputStages::snapGains() noexcept
+{
+    for (auto* gain : { &outputTrimGain, &dryGain, &wetGain, &outputGain, &makeupGain })
+        gain->reset();
+    width.snapRamps();
+}
+
 void OutputStages::release() noexcept
 {
     width.release();

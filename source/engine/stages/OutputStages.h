@@ -40,6 +40,9 @@ public:
 
     void release() noexcept;
 
+    /** Every gain and both widths at their targets at once. */
+    void snapGains() noexcept;
+
     /** Gain targets for the tick (the make-up from the measurement so far). */
     void beginTick (const OutputSettings& settings) noexcept;
 

@@ -35,6 +35,13 @@ public:
     /** New targets come only from ticks that run the equaliser. */
     void setWidthTargets (float low, float high) noexcept;
 
+    /** Both widths at their targets at once. */
+    void snapRamps() noexcept
+    {
+        snapToTarget (lowWidthRamp);
+        snapToTarget (highWidthRamp);
+    }
+
     /** Channels 0 and 1 in place; the caller runs it only for two or more output channels.
         Each width is taken per sample from its ramp, which steps once per sample of each
         of the two channels, so no step waits for the end of a block. */

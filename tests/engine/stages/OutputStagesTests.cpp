@@ -182,7 +182,7 @@ TEST (AutoMakeup, MeasurementSmoothsTheLevelDifferenceEvery200Ticks)
     }
 }
 
-TEST (AutoMakeup, TicksWithFadesAreLeftOut)
+TEST (AutoMakeup, TicksWithFadesFullScaleOrSilenceAreLeftOut)
 {
     MeasureRig rig;
     const auto signal = testSignal (512);
@@ -203,6 +203,19 @@ TEST (AutoMakeup, TicksWithFadesAreLeftOut)
     rig.m.addPiece (clipped, silent, 2, 512);
     rig.m.endTick (2, true, 1.0f);
     EXPECT_EQ (rig.m.levelTickCount, 0);
+
+    // Nor does silence in, whatever comes out (a model's offset, a filter's
+    // tail): a host runs as much of it before a render as it happens to.
+    juce::AudioBuffer<float> residue (2, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (residue.getWritePointer (c), 2.0e-4f, 512);
+    for (int i = 0; i < 250; ++i)
+    {
+        rig.m.addPiece (silent, residue, 2, 512);
+        rig.m.endTick (2, true, 1.0f);
+    }
+    EXPECT_EQ (rig.m.levelTickCount, 0);
+    EXPECT_EQ (rig.m.levelDifferenceDb, 0.0f);
 
     for (int i = 0; i < 200; ++i)
         rig.tick (received, 1.0f, 1.0f);
