@@ -105,6 +105,31 @@ const std::vector<int> coveredSlots = []
     return all;
 }();
 
+// Model-input levels of the hot input's static probes: a 0 dBFS programme up
+// to +3 dBFS peaks with the input trim at +12 dB, at Drive 1.0.
+constexpr double hotLevels[] = { 0.0, 6.0, 12.0, 15.0 };
+
+// The model's steady gain and THD+N on the static probe (a fresh 2 s sine) at
+// a model-input level, measured once per run: several tests read the same probes.
+struct SteadyReading
+{
+    double gainDb = 0.0, thdDb = 0.0;
+};
+
+const SteadyReading& steadyReading (int slot, double level)
+{
+    static std::map<std::pair<int, double>, SteadyReading> readings;
+    auto found = readings.find ({ slot, level });
+    if (found == readings.end())
+    {
+        const double fs = ownRate (slot);
+        const auto in = training::steadySine (fs, level);
+        const auto out = run (slot, in);
+        found = readings.insert ({ { slot, level }, { training::steadyGainDb (in, out, fs), training::steadyThdDb (out, fs) } }).first;
+    }
+    return found->second;
+}
+
 // A target of the models and the slots that still miss it, each with what it
 // reaches instead (EmbeddedModelMisses.h, written with MODELS.md by the
 // evaluator): every other slot is held to the target, a known miss to its own
@@ -283,9 +308,11 @@ TEST (EmbeddedModels, GainStaysHeldAfterALevelDrop)
 TEST (EmbeddedModels, BelowThresholdTheSignalPassesUntouched)
 {
     // A 1 kHz sine at -30 dBFS programme, at Drive 1.0 and at the default drive
-    // (-46.5 dBFS into the model), comes out at unity gain and without distortion.
+    // (-46.5 dBFS into the model), comes out at unity gain and without
+    // distortion; a fresh instance distorts it little from the first sample on.
     const Tolerance gain { training::Targets::maxBelowGainDb, sorvane::test::reached::belowGainDb };
     const Tolerance thd { training::Targets::maxThdQuietDb, sorvane::test::reached::thdQuietDb };
+    const Tolerance fresh { training::Targets::maxFreshThdDb, sorvane::test::reached::freshThdDb };
     for (int slot : coveredSlots)
         for (double drive : checkedDrives)
         {
@@ -295,6 +322,8 @@ TEST (EmbeddedModels, BelowThresholdTheSignalPassesUntouched)
             const auto out = run (slot, in);
             EXPECT_LE (std::abs (training::steadyGainDb (in, out, fs)), gain.forSlot (slot));
             EXPECT_LE (training::steadyThdDb (out, fs), thd.forSlot (slot));
+            // The held tone's first 2 s are this very probe.
+            EXPECT_LE (training::freshThdDb (out, fs), fresh.forSlot (slot));
         }
 }
 
@@ -308,16 +337,134 @@ TEST (EmbeddedModels, HotInputIsCompressedLikeTheReference)
     for (int slot : coveredSlots)
     {
         const double fs = ownRate (slot);
-        for (double level : { 0.0, 6.0, 12.0, 15.0 })
+        for (double level : hotLevels)
         {
             SCOPED_TRACE (testing::Message() << "slot " << slot << ", " << level << " dBFS");
             const auto in = training::steadySine (fs, level);
-            const auto out = run (slot, in);
-            EXPECT_NEAR (training::steadyGainDb (in, out, fs), training::steadyGainDb (in, reference (slot, in), fs), gain.forSlot (slot));
+            const SteadyReading& model = steadyReading (slot, level);
+            EXPECT_NEAR (model.gainDb, training::steadyGainDb (in, reference (slot, in), fs), gain.forSlot (slot));
             if (level == 0.0)
             {
-                EXPECT_LE (training::steadyThdDb (out, fs), thd.forSlot (slot));
+                EXPECT_LE (model.thdDb, thd.forSlot (slot));
             }
+        }
+    }
+}
+
+TEST (EmbeddedModels, LimitIsNeverGentlerThanCompressAndSteepAtTheTop)
+{
+    // At and above the threshold a limit setting's steady gain sits at most
+    // 0.1 dB above its compress twin's, and from +6 to +12 dBFS into the model
+    // its output rises at most a tenth as much as its input. Read at the hot
+    // levels and at the threshold, where the two differ least.
+    const Tolerance order { training::Targets::maxOrderDb, sorvane::test::reached::orderDb };
+    const Tolerance top { training::Targets::minTopRatio, sorvane::test::reached::topRatio };
+    std::vector<double> levels { training::CompressorDesign::thresholdDb };
+    levels.insert (levels.end(), std::begin (hotLevels), std::end (hotLevels));
+    for (int limit : coveredSlots)
+    {
+        if (! training::settingForSlot (limit).limit)
+            continue;
+        const int compress = training::compressTwinOf (limit);
+        for (double level : levels)
+        {
+            SCOPED_TRACE (testing::Message() << "slot " << limit << " against " << compress << ", " << level << " dBFS");
+            EXPECT_LE (steadyReading (limit, level).gainDb - steadyReading (compress, level).gainDb, order.forSlot (limit));
+        }
+        SCOPED_TRACE (testing::Message() << "slot " << limit);
+        EXPECT_GE (training::topRatio (steadyReading (limit, training::topFromDb).gainDb, steadyReading (limit, training::topToDb).gainDb),
+                   top.forSlot (limit));
+    }
+}
+
+TEST (EmbeddedModels, NoSteadyLevelIsBoosted)
+{
+    // No setting adds more than 0.3 dB of gain: every slot at the threshold
+    // and the hot levels (read for the tests above).
+    const Tolerance boost { training::Targets::maxBoostDb, sorvane::test::reached::boostDb };
+    std::vector<double> levels { training::CompressorDesign::thresholdDb };
+    levels.insert (levels.end(), std::begin (hotLevels), std::end (hotLevels));
+    for (int slot : coveredSlots)
+        for (double level : levels)
+        {
+            SCOPED_TRACE (testing::Message() << "slot " << slot << ", " << level << " dBFS");
+            EXPECT_LE (steadyReading (slot, level).gainDb, boost.forSlot (slot));
+        }
+}
+
+TEST (EmbeddedModelsOnHeldTones, GainStaysPutForFortySeconds)
+{
+    // On a steady 1 kHz tone the gain moves at most 0.5 dB from 2 s to 40 s,
+    // never rises more than 0.3 dB above unity, and below the knee is back at
+    // unity after 40 s. Each case is 40 s of audio, so they sit where slow
+    // state shows: the programme-dependent recovery, whose slow stage holds
+    // longest (every one of the 44.1 kHz family, the limiters of the others),
+    // at the default drive's -30 dBFS programme (-46.5 dBFS into the model,
+    // below the knee, where a creeping limiter boosts and a model squeezes);
+    // and the 48 kHz limiters in the knee too (Drive 1.0, -18 dBFS), where one
+    // sank.
+    const Tolerance drift { training::Targets::maxDriftDb, sorvane::test::reached::driftDb };
+    const Tolerance boost { training::Targets::maxBoostDb, sorvane::test::reached::boostDb };
+    const Tolerance below { training::Targets::maxHeldBelowGainDb, sorvane::test::reached::heldBelowGainDb };
+    const double quiet = training::heldProgrammesDb[0], knee = training::heldProgrammesDb[1];
+    const double byDefault = checkedDrives[0], full = checkedDrives[1];
+    struct Case
+    {
+        int slot;
+        double drive, programmeDb;
+    };
+    const Case cases[] = {
+        { 4, byDefault, quiet },
+        { 9, byDefault, quiet },
+        { 14, byDefault, quiet },
+        { 19, byDefault, quiet },
+        { 29, byDefault, quiet },
+        { 39, byDefault, quiet },
+        { 49, byDefault, quiet },
+        { 59, byDefault, quiet },
+        { 29, full, knee },
+        { 39, full, knee },
+    };
+    for (const auto& [slot, drive, programmeDb] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "slot " << slot << ", drive " << drive << ", " << programmeDb << " dBFS programme");
+        const double fs = ownRate (slot);
+        const auto in = training::heldTone (fs, programmeDb + driveDb (drive));
+        const auto out = run (slot, in);
+        const auto held = training::readHeld (in, out, fs);
+        EXPECT_LE (held.spreadDb, drift.forSlot (slot));
+        EXPECT_LE (held.highestDb, boost.forSlot (slot));
+        if (programmeDb == quiet)
+        {
+            EXPECT_LE (std::abs (training::steadyGainDb (in, out, fs)), below.forSlot (slot));
+        }
+    }
+}
+
+TEST (EmbeddedModelsAtOnsets, AQuietToneAfterSilenceStartsClean)
+{
+    // A -30 dBFS programme tone after 3 s of digital silence, at the default
+    // drive and Drive 1.0: THD+N 0.25-0.75 s after its onset. The silence runs
+    // once per slot; each drive's tone goes on from a copy of that state.
+    const Tolerance thd { training::Targets::maxOnsetThdDb, sorvane::test::reached::onsetThdDb };
+    for (int slot : coveredSlots)
+    {
+        const double fs = ownRate (slot);
+        const auto onset = (size_t) std::lround (training::onsetSilenceSeconds * fs);
+        const std::vector<float> silence (onset, 0.0f);
+        std::vector<float> silentOut (onset);
+        const auto afterSilence = embeddedModel (slot);
+        afterSilence->process (silence.data(), silentOut.data(), (int) onset);
+        for (double drive : checkedDrives)
+        {
+            SCOPED_TRACE (testing::Message() << "slot " << slot << ", drive " << drive);
+            const auto in = training::onsetProbe (fs, -30.0 + driveDb (drive));
+            ASSERT_GT (in.size(), onset);
+            auto out = silentOut;
+            out.resize (in.size());
+            const auto model = std::make_unique<RT_LSTM> (*afterSilence);
+            model->process (in.data() + onset, out.data() + onset, (int) (in.size() - onset));
+            EXPECT_LE (training::onsetThdDb (out, fs), thd.forSlot (slot));
         }
     }
 }

@@ -146,6 +146,38 @@ std::unique_ptr<RT_LSTM> loadModel (const std::string& folder, int slot)
     return model;
 }
 
+struct Job
+{
+    int slot;
+    Context context;
+    Metrics metrics;
+};
+
+// The song at the defaults: how closely the gain follows the reference's on music.
+void measureMusic (Metrics& m, const Context& c, const Runner& model, const Runner& reference)
+{
+    const std::vector<Signal> in { musicAtDefaults (c.hostRate) };
+    const TraceAgreement agreement = gainTraceAgreement (in[0], model (in)[0], reference (in)[0], c.hostRate);
+    m.musicCorrelation = agreement.correlation;
+    m.musicRmsDb = agreement.rmsDb;
+}
+
+// Each limit slot against its compress twin's model where both run alike.
+void orderAgainstTwins (std::vector<Job>& jobs)
+{
+    for (Job& job : jobs)
+    {
+        if (! settingForSlot (job.slot).limit)
+            continue;
+        const int twin = compressTwinOf (job.slot);
+        const auto found = std::find_if (jobs.begin(), jobs.end(), [&job, twin] (const Job& other)
+                                         { return other.slot == twin && other.context.hostRate == job.context.hostRate
+                                                  && other.context.ultra == job.context.ultra; });
+        if (found != jobs.end())
+            job.metrics.orderDb = orderAboveTwinDb (job.metrics.staticGainsDb, found->metrics.staticGainsDb);
+    }
+}
+
 std::string readFile (const std::string& path)
 {
     const juce::File f (path);
@@ -162,16 +194,15 @@ int main (int argc, char** argv)
         if (slots.empty())
             for (int s = 0; s < numSlots; ++s)
                 slots.push_back (s);
+        // A limit slot's order is read against its twin, measured too.
+        std::vector<int> measured = slots;
+        for (int slot : slots)
+            if (settingForSlot (slot).limit && std::find (slots.begin(), slots.end(), compressTwinOf (slot)) == slots.end())
+                measured.push_back (compressTwinOf (slot));
 
         std::vector<std::unique_ptr<RT_LSTM>> models (numSlots);
-        struct Job
-        {
-            int slot;
-            Context context;
-            Metrics metrics;
-        };
         std::vector<Job> jobs;
-        for (int slot : slots)
+        for (int slot : measured)
         {
             models[static_cast<size_t> (slot)] = loadModel (o.models, slot);
             for (const Context& c : contextsOf (slot))
@@ -185,11 +216,14 @@ int main (int argc, char** argv)
                 for (size_t j = next++; j < jobs.size(); j = next++)
                 {
                     Job& job = jobs[j];
-                    job.metrics = measure (job.slot, job.context, runtimeRunner (*models[static_cast<size_t> (job.slot)], job.context),
-                                           referenceRunner (job.slot, job.context));
+                    const Runner model = runtimeRunner (*models[static_cast<size_t> (job.slot)], job.context);
+                    const Runner reference = referenceRunner (job.slot, job.context);
+                    job.metrics = measure (job.slot, job.context, model, reference);
+                    measureMusic (job.metrics, job.context, model, reference);
                 } });
         for (auto& w : workers)
             w.join();
+        orderAgainstTwins (jobs);
 
         std::vector<Metrics> metrics (numSlots);
         std::vector<bool> seen (numSlots, false);

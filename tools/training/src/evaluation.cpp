@@ -60,14 +60,12 @@ Metrics evaluate (int slot, const LstmParameters& params)
     const Context c { familyRate (family, numRates (family) - 1), false };
     Metrics m = measure (slot, c, forwardRunner (params), referenceRunner (slot, c.hostRate));
     // A limit slot against its compress twin; here the twin's reference stands in for its model.
-    SlotSetting twin = settingForSlot (slot);
-    if (twin.limit)
+    if (settingForSlot (slot).limit)
     {
-        twin.limit = false;
         std::vector<Signal> grid;
         for (double level : staticGridLevels())
             grid.push_back (steadySine (c.hostRate, level));
-        const std::vector<Signal> out = referenceRunner (slotForSetting (twin), c.hostRate) (grid);
+        const std::vector<Signal> out = referenceRunner (compressTwinOf (slot), c.hostRate) (grid);
         std::vector<double> twinGains;
         for (size_t i = 0; i < grid.size(); ++i)
             twinGains.push_back (steadyGainDb (grid[i], out[i], c.hostRate));

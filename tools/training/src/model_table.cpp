@@ -24,6 +24,12 @@ std::string aliasCell (double model, double reference)
     return std::isnan (model) ? "-" : format ("%.0f (%.0f)", model, reference);
 }
 
+// A reading only some slots have (limit slots, the evaluator's own).
+std::string optionalCell (const char* f, double value)
+{
+    return std::isnan (value) ? "-" : format (f, value);
+}
+
 const char* const header = R"(# Trained models
 
 Written by `sorvane_evaluate` on %s from the model files in `resources/models`, run through the
@@ -56,10 +62,30 @@ the drive at the model input.
   neither the sine, one of its harmonics below Nyquist, nor DC (Blackman-Harris window, about
   0.3 s); with the reference's figure in the same place in brackets.
 - ESR: 8 x 5 s of held-out material (seeds the training never uses) at each rate.
+- Held tones: 1 kHz sine for 40 s at -30, -18 and 0 dBFS programme from a fresh instance. Drift:
+  highest minus lowest gain over 0.25 s windows from 2 s to 40 s; error after 40 s: |model -
+  reference| over the last 0.25 s; gain below threshold after 40 s: that error at -30 dBFS
+  programme (below the knee at every drive, where the reference is at unity).
+- Boost: the most gain the model adds, over the static curve and the held tones' windows.
+- Onsets: THD+N 0.25-0.75 s after a -30 dBFS programme tone starts after 3 s of digital silence;
+  fresh instance: THD+N over the first 2 s of the -30 dBFS programme held tone.
+- Ratio order (limit slots): the most the limit slot's steady gain sits above its compress twin's
+  model (same rate and stage) on the static curve at or above the -24 dBFS threshold: every level
+  any drive reaches. Top slope: input rise over output rise from +6 to +12 dBFS into the model.
+- Music at the defaults: a 24 s song (drums, bass, pad, lead, a bar without drums; mastered to
+  peaks of -1 dBFS, about 10 dB above its RMS) times the default drive. Gain traces of model and
+  reference in 10 ms windows (energy ratio; windows whose input is below -70 dBFS skipped): their
+  correlation and the RMS of their difference. Every slot is read; the plug-in's default setting
+  (fast attack, compress, recovery 2) runs slots 02, 22 and 42. Reported, not trained for, and not
+  part of "result".
 
 Targets, at every drive: ESR <= %.2f; static mean <= %.2f dB and worst <= %.0f dB; attack and
 release within x%.1f of the reference; release jump <= %.0f dB; gain below threshold within %.1f dB;
-THD+N <= %.0f dB at -30 dBFS and <= %.0f dB at 0 dBFS; aliasing <= %.0f dBc (<= %.0f dBc with Ultra).
+THD+N <= %.0f dB at -30 dBFS and <= %.0f dB at 0 dBFS; aliasing <= %.0f dBc (<= %.0f dBc with Ultra);
+drift <= %.1f dB; error after 40 s <= %.0f dB, and below threshold within %.1f dB; boost at most
+%.1f dB; a limit slot's gain at most %.1f dB above its compress twin's; top slope at least %.0f:1;
+THD+N <= %.0f dB after an onset and <= %.0f dB for a fresh instance. Music: correlation at least
+%.2f, RMS difference <= %.1f dB.
 
 "weights": own checkpoint, or the slot whose weights a slot without one carries. Training minutes:
 all training of these weights, and in brackets the part on the current recipe (%d).
@@ -75,7 +101,11 @@ std::string missesHeader (const std::vector<Metrics>& metrics)
         const char* comment;
         double target;
         double (*of) (const Metrics&);
+        bool atLeast = false; // the target is a least value
     };
+    // Readings of limit slots only; the others meet them.
+    static const auto limitOnly = [] (double v, double met)
+    { return std::isnan (v) ? met : v; };
     // The tests check the default drive (front) and Drive 1.0 (back).
     static const auto timing = [] (const DriveMetrics& d)
     {
@@ -98,10 +128,31 @@ std::string missesHeader (const std::vector<Metrics>& metrics)
           { return m.drives.back().staticWorstDb; } },
         { "thdLoudDb", "THD+N at 0 dBFS, Drive 1.0, dB", T::maxThdLoudDb, [] (const Metrics& m)
           { return m.drives.back().thdLoudDb; } },
+        { "driftDb", "how far the gain moves from 2 s to 40 s of a held tone, dB", T::maxDriftDb,
+          [] (const Metrics& m)
+          { return std::max (m.drives.front().driftDb, m.drives.back().driftDb); } },
+        { "heldBelowGainDb", "|gain| after 40 s at -30 dBFS programme, dB", T::maxHeldBelowGainDb, [] (const Metrics& m)
+          { return m.heldBelowGainDb; } },
+        { "boostDb", "most gain added at any level, dB", T::maxBoostDb, [] (const Metrics& m)
+          { return m.boostDb; } },
+        { "orderDb", "limit slot's gain above its compress twin's at or above the threshold, dB", T::maxOrderDb,
+          [] (const Metrics& m)
+          { return limitOnly (m.orderDb, -1e9); } },
+        { "topRatio", "limit slot's top slope from +6 to +12 dBFS (a least value)", T::minTopRatio,
+          [] (const Metrics& m)
+          { return limitOnly (m.topRatio, 1e9); },
+          true },
+        { "onsetThdDb", "THD+N 0.25-0.75 s after a -30 dBFS programme onset, dB", T::maxOnsetThdDb,
+          [] (const Metrics& m)
+          { return std::max (m.drives.front().onsetThdDb, m.drives.back().onsetThdDb); } },
+        { "freshThdDb", "THD+N over a fresh instance's first 2 s at -30 dBFS programme, dB", T::maxFreshThdDb,
+          [] (const Metrics& m)
+          { return std::max (m.drives.front().freshThdDb, m.drives.back().freshThdDb); } },
     };
     std::string t = "// Written by sorvane_evaluate together with tools/training/MODELS.md: where an\n"
                     "// embedded model misses a target of its behaviour tests, what it reaches\n"
-                    "// instead (the worst of the rates it runs at, rounded up).\n#pragma once\n\n#include <map>\n\n"
+                    "// instead (the worst of the rates it runs at, rounded up; a least value\n"
+                    "// rounded down).\n#pragma once\n\n#include <map>\n\n"
                     "namespace sorvane::test::reached\n{\n";
     for (const Reading& r : readings)
     {
@@ -110,12 +161,14 @@ std::string missesHeader (const std::vector<Metrics>& metrics)
         for (size_t slot = 0; slot < metrics.size(); ++slot)
         {
             const double measured = r.of (metrics[slot]);
-            if (measured <= r.target)
+            if (r.atLeast ? measured >= r.target : measured <= r.target)
                 continue;
             // No reading at all counts as far off.
-            const double v = std::isfinite (measured) ? measured : 999.0;
+            const double v = std::isfinite (measured) ? measured : r.atLeast ? 0.0
+                                                                             : 999.0;
             // Room for the last digits a kernel change may move.
-            const double bound = std::ceil ((v + 0.02 * std::abs (v) + 0.05) * 10.0) / 10.0;
+            const double room = 0.02 * std::abs (v) + 0.05;
+            const double bound = r.atLeast ? std::floor ((v - room) * 10.0) / 10.0 : std::ceil ((v + room) * 10.0) / 10.0;
             char entry[48];
             std::snprintf (entry, sizeof (entry), "%s{ %zu, %.1f }", count++ % 8 == 0 ? "\n    " : " ", slot, bound);
             t += entry;
@@ -135,6 +188,7 @@ struct TargetSummary
     const char* format; // of a reading
     double limit;
     double (*worst) (const Metrics&);
+    bool atLeast = false; // the limit is a least value
 };
 
 template <typename Field>
@@ -183,6 +237,36 @@ const TargetSummary targetSummaries[] = {
       { return m.aliasDbc; } },
     { "aliasing with Ultra", "%.0f dBc", Targets::maxAliasUltraDbc, [] (const Metrics& m)
       { return m.aliasUltraDbc; } },
+    { "drift over 40 s", "%.2f dB", Targets::maxDriftDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.driftDb; }); } },
+    { "error after 40 s", "%.1f dB", Targets::maxHeldErrorDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.heldErrorDb; }); } },
+    { "gain below threshold after 40 s", "%.2f dB", Targets::maxHeldBelowGainDb, [] (const Metrics& m)
+      { return m.heldBelowGainDb; } },
+    { "boost", "%+.2f dB", Targets::maxBoostDb, [] (const Metrics& m)
+      { return m.boostDb; } },
+    { "limit above its compress twin", "%+.2f dB", Targets::maxOrderDb, [] (const Metrics& m)
+      { return m.orderDb; } },
+    { "top slope (limit)", "%.1f:1", Targets::minTopRatio, [] (const Metrics& m)
+      { return m.topRatio; },
+      true },
+    { "THD+N after an onset", "%.0f dB", Targets::maxOnsetThdDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.onsetThdDb; }); } },
+    { "THD+N of a fresh instance", "%.0f dB", Targets::maxFreshThdDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.freshThdDb; }); } },
+    { "music: gain trace correlation", "%.3f", Targets::minMusicCorrelation, [] (const Metrics& m)
+      { return m.musicCorrelation; },
+      true },
+    { "music: gain trace RMS difference", "%.2f dB", Targets::maxMusicRmsDb, [] (const Metrics& m)
+      { return m.musicRmsDb; } },
 };
 
 // How many slots meet each target, and the worst misses.
@@ -199,10 +283,13 @@ std::string summaryByTarget (const std::vector<Metrics>& metrics)
             if (std::isnan (v))
                 continue; // not measured where this slot runs
             ++measured;
-            if (v > target.limit)
+            if (target.atLeast ? v < target.limit : v > target.limit)
                 missed.emplace_back (v, slot);
         }
-        std::sort (missed.rbegin(), missed.rend());
+        if (target.atLeast)
+            std::sort (missed.begin(), missed.end());
+        else
+            std::sort (missed.rbegin(), missed.rend());
         std::string worst;
         for (size_t i = 0; i < std::min<size_t> (missed.size(), 4); ++i)
         {
@@ -210,7 +297,7 @@ std::string summaryByTarget (const std::vector<Metrics>& metrics)
             const double v = missed[i].first;
             worst += (i > 0 ? ", " : "") + format ("slot %02.0f ", missed[i].second) + (v < 1e3 || target.format[0] != 'x' ? format (target.format, v) : "x>1000");
         }
-        t += std::string ("| ") + target.name + " | " + format (target.format, target.limit) + " | "
+        t += std::string ("| ") + target.name + " | " + (target.atLeast ? "at least " : "") + format (target.format, target.limit) + " | "
              + std::to_string (measured - static_cast<int> (missed.size())) + " of " + std::to_string (measured) + " | "
              + (worst.empty() ? "-" : worst) + " |\n";
     }
@@ -253,13 +340,16 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
                         const std::string& stamp)
 {
     using T = Targets;
-    char head[6000];
+    char head[10000];
     std::snprintf (head, sizeof (head), header, stamp.c_str(), T::maxEsr, T::maxStaticMeanDb, T::maxStaticWorstDb, T::maxTimeFactor,
-                   T::maxJumpDb, T::maxBelowGainDb, T::maxThdQuietDb, T::maxThdLoudDb, T::maxAliasDbc, T::maxAliasUltraDbc, currentRecipe);
+                   T::maxJumpDb, T::maxBelowGainDb, T::maxThdQuietDb, T::maxThdLoudDb, T::maxAliasDbc, T::maxAliasUltraDbc, T::maxDriftDb,
+                   T::maxHeldErrorDb, T::maxHeldBelowGainDb, T::maxBoostDb, T::maxOrderDb, T::minTopRatio, T::maxOnsetThdDb,
+                   T::maxFreshThdDb, T::minMusicCorrelation, T::maxMusicRmsDb, currentRecipe);
     std::string t = head;
 
-    t += "\n## Per slot\n\n| slot | setting | weights | training min (recipe) | ESR | gain below threshold dB | alias dBc (ref) "
-         "| alias with Ultra dBc (ref) | result |\n|---|---|---|---|---|---|---|---|---|\n";
+    t += "\n## Per slot\n\n| slot | setting | weights | training min (recipe) | ESR | gain below threshold dB (2 s / 40 s) "
+         "| boost dB | above compress twin dB | top slope | music corr / RMS dB | alias dBc (ref) | alias with Ultra dBc (ref) "
+         "| result |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     int passed = 0;
     std::string missList;
     for (int slot = 0; slot < static_cast<int> (metrics.size()); ++slot)
@@ -274,23 +364,30 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
         passed += ok ? 1 : 0;
         if (! ok)
             missList += "- slot " + std::to_string (slot) + ": " + misses (m) + "\n";
-        char row[512];
-        std::snprintf (row, sizeof (row), "| %02d | %s | %s | %s | %.4f | %.2f | %s | %s | %s |\n", slot, describeSlot (slot).c_str(),
-                       weights.c_str(), training.c_str(), m.esr, m.belowGainDb, aliasCell (m.aliasDbc, m.refAliasDbc).c_str(),
-                       aliasCell (m.aliasUltraDbc, m.refAliasUltraDbc).c_str(), ok ? "pass" : "miss");
+        const std::string music = std::isnan (m.musicCorrelation) ? "-" : format ("%.3f / %.2f", m.musicCorrelation, m.musicRmsDb);
+        char row[640];
+        std::snprintf (row, sizeof (row), "| %02d | %s | %s | %s | %.4f | %.2f / %.2f | %+.2f | %s | %s | %s | %s | %s | %s |\n", slot,
+                       describeSlot (slot).c_str(), weights.c_str(), training.c_str(), m.esr, m.belowGainDb, m.heldBelowGainDb, m.boostDb,
+                       optionalCell ("%+.2f", m.orderDb).c_str(), optionalCell ("%.1f:1", m.topRatio).c_str(),
+                       music.c_str(),
+                       aliasCell (m.aliasDbc, m.refAliasDbc).c_str(), aliasCell (m.aliasUltraDbc, m.refAliasUltraDbc).c_str(),
+                       ok ? "pass" : "miss");
         t += row;
     }
 
     t += "\n## Per slot and drive\n\n| slot | drive | static mean / worst dB | attack ms (ref) | release ms (ref) | jump dB "
-         "| THD+N dB at -30 / 0 dBFS |\n|---|---|---|---|---|---|---|\n";
+         "| THD+N dB at -30 / 0 dBFS | drift dB | error after 40 s dB | THD+N dB after onset / fresh "
+         "|\n|---|---|---|---|---|---|---|---|---|---|\n";
     for (int slot = 0; slot < static_cast<int> (metrics.size()); ++slot)
         for (int d = 0; d < numDrives; ++d)
         {
             const DriveMetrics& x = metrics[static_cast<size_t> (slot)].drives[static_cast<size_t> (d)];
-            char row[400];
-            std::snprintf (row, sizeof (row), "| %02d | %g | %.2f / %.2f | %.2f (%.2f) | %.0f (%.0f) | %+.1f | %.0f / %.0f |\n", slot,
+            char row[480];
+            std::snprintf (row, sizeof (row),
+                           "| %02d | %g | %.2f / %.2f | %.2f (%.2f) | %.0f (%.0f) | %+.1f | %.0f / %.0f | %.2f | %.2f | %.0f / %.0f |\n", slot,
                            evaluationDrives[static_cast<size_t> (d)], x.staticMeanDb, x.staticWorstDb, x.attackMs, x.refAttackMs,
-                           x.releaseMs, x.refReleaseMs, x.jumpDb, x.thdQuietDb, x.thdLoudDb);
+                           x.releaseMs, x.refReleaseMs, x.jumpDb, x.thdQuietDb, x.thdLoudDb, x.driftDb, x.heldErrorDb, x.onsetThdDb,
+                           x.freshThdDb);
             t += row;
         }
 

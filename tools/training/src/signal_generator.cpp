@@ -361,4 +361,103 @@ std::vector<float> generateSteadyPassage (std::uint64_t seed, double sampleRate,
     }
     return out;
 }
+
+namespace
+{
+// A short song at 120 bpm in bars of 2 s: kick, snare, hi-hats, a bass line,
+// a pad and a lead over four chords, arranged as intro, verse, chorus, a
+// break without drums and a last chorus.
+struct SongSection
+{
+    double drums, bass, pad, lead;
+};
+
+SongSection sectionOfBar (int bar)
+{
+    if (bar < 2)
+        return { 0.0, 0.0, 0.8, 0.0 }; // intro: pad (and hi-hats)
+    if (bar < 6)
+        return { 0.8, 0.8, 0.5, 0.0 }; // verse
+    if (bar < 10)
+        return { 1.0, 1.0, 0.7, 0.6 }; // chorus
+    if (bar < 11)
+        return { 0.0, 0.6, 0.6, 0.0 }; // break: the drums stop
+    return { 1.0, 1.0, 0.7, 0.6 };
+}
+
+double semitones (double base, int steps)
+{
+    return base * std::pow (2.0, steps / 12.0);
+}
+} // namespace
+
+std::vector<float> generateSongLikeMix (double sampleRate, double seconds)
+{
+    constexpr double barSeconds = 2.0, beatSeconds = 0.5;
+    constexpr int chordRoots[] = { 0, 8, 3, 10 };                   // A minor, F, C, G
+    constexpr int leadSteps[] = { 12, 15, 17, 19, 22, 19, 17, 15 }; // minor pentatonic over A
+    Random r (0x50A9);
+    ColouredNoise snareNoise (r, sampleRate), hatNoise (r, sampleRate);
+    snareNoise.a = std::exp (-twoPi * 6000.0 / sampleRate);
+    snareNoise.highPass = false;
+    hatNoise.a = std::exp (-twoPi * 7000.0 / sampleRate);
+    hatNoise.highPass = true;
+
+    const size_t total = static_cast<size_t> (seconds * sampleRate);
+    std::vector<double> mix (total);
+    double kickPhase = 0.0, bassPhase = 0.0, leadPhase = 0.0, padPhase[3] = {};
+    for (size_t k = 0; k < total; ++k)
+    {
+        const double t = static_cast<double> (k) / sampleRate;
+        const int bar = static_cast<int> (t / barSeconds);
+        const SongSection s = sectionOfBar (bar);
+        const int root = chordRoots[bar % 4];
+        const bool minor = bar % 4 == 0;
+        const double inBar = t - bar * barSeconds, inBeat = std::fmod (inBar, beatSeconds);
+        const int beat = static_cast<int> (inBar / beatSeconds);
+        const double inEighth = std::fmod (inBar, beatSeconds / 2.0);
+
+        // Kick on beats 1 and 3: a falling sine with a click.
+        const double sinceKick = beat % 2 == 0 ? inBeat : inBeat + beatSeconds;
+        kickPhase += twoPi * (50.0 + 110.0 * std::exp (-sinceKick / 0.02)) / sampleRate;
+        const double kick = std::exp (-sinceKick / 0.15) * std::sin (kickPhase) + (sinceKick < 0.002 ? 0.3 * r.noise() : 0.0);
+        // Snare on beats 2 and 4, hi-hats on every eighth (accented on the beat).
+        const double sinceSnare = beat % 2 == 1 ? inBeat : inBeat + beatSeconds;
+        const double snare = std::exp (-sinceSnare / 0.12) * 0.6 * snareNoise.next (r)
+                             + std::exp (-sinceSnare / 0.05) * 0.4 * std::sin (twoPi * 190.0 * sinceSnare);
+        const double hat = std::exp (-inEighth / 0.025) * (inBeat < beatSeconds / 2.0 ? 0.35 : 0.2) * hatNoise.next (r);
+        // Bass: eighth notes on the chord's root, four harmonics of a saw.
+        bassPhase += twoPi * semitones (55.0, root) / sampleRate;
+        double bass = 0.0;
+        for (int h = 1; h <= 4; ++h)
+            bass += std::sin (h * bassPhase) / h;
+        bass *= std::min (1.0, inEighth / 0.005) * (0.4 + 0.6 * std::exp (-inEighth / 0.1));
+        // Pad: the chord's triad, swelling in over each bar.
+        const int third = minor ? 3 : 4;
+        const int voices[] = { root, root + third, root + 7 };
+        double pad = 0.0;
+        for (int v = 0; v < 3; ++v)
+        {
+            padPhase[v] += twoPi * semitones (220.0, voices[v]) / sampleRate;
+            pad += std::sin (padPhase[v]) + 0.3 * std::sin (2.0 * padPhase[v]);
+        }
+        pad *= std::min (1.0, inBar / 0.3) / 3.0;
+        // Lead: a quarter-note figure of plucked notes.
+        leadPhase += twoPi * semitones (440.0, leadSteps[(bar * 4 + beat) % 8]) / sampleRate;
+        const double lead = std::exp (-inBeat / 0.2) * std::min (1.0, inBeat / 0.003) * (std::sin (leadPhase) + 0.4 * std::sin (3.0 * leadPhase));
+
+        mix[k] = s.drums * (kick + snare) + hat * (s.drums > 0.0 || bar < 2 ? 1.0 : 0.0) + 0.5 * s.bass * bass + 0.4 * s.pad * pad
+                 + 0.25 * s.lead * lead + 0.002 * r.noise();
+    }
+    // Mastered as records are: the drum peaks rounded off by a soft clipper
+    // (peak to RMS about 10 dB), then peaks of -1 dBFS.
+    const double drive = 2.0 / std::max (peakOf (mix), 1e-12);
+    for (double& v : mix)
+        v = std::tanh (drive * v);
+    const double gain = std::pow (10.0, -1.0 / 20.0) / std::max (peakOf (mix), 1e-12);
+    std::vector<float> out (total);
+    for (size_t k = 0; k < total; ++k)
+        out[k] = static_cast<float> (mix[k] * gain);
+    return out;
+}
 } // namespace sorvane::training

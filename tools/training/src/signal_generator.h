@@ -21,4 +21,8 @@ std::vector<float> generateMaterial (std::uint64_t seed, double sampleRate, doub
 // or coloured noise, sometimes after a stretch of silence. Slow drift of a
 // model's state only costs loss over passages this long.
 std::vector<float> generateSteadyPassage (std::uint64_t seed, double sampleRate, size_t samples);
+
+// A short song (drums, bass, pad, lead; a break without drums) mastered to
+// peaks of -1 dBFS: music as a listener plays it, not training material.
+std::vector<float> generateSongLikeMix (double sampleRate, double seconds);
 } // namespace sorvane::training

@@ -25,12 +25,13 @@ constexpr double jumpSeconds = 0.030;
 constexpr double aliasFrequency = 15000.0;
 // Steady tones long enough for slow drift, read in windows from 2 s on.
 constexpr double heldSeconds = 40.0, driftFromSeconds = 2.0, driftWindowSeconds = 0.25;
-constexpr double heldProgrammesDb[] = { quietProgrammeDb, -18.0, 0.0 };
+static_assert (heldProgrammesDb[0] == quietProgrammeDb);
 // A quiet tone after silence, read 0.25-0.75 s after its onset; and a fresh
 // instance's first seconds on the quiet held tone.
-constexpr double onsetSilenceSeconds = 3.0, onsetToneSeconds = 1.0, onsetFromSeconds = 0.25, onsetToSeconds = 0.75;
+constexpr double onsetToneSeconds = 1.0, onsetFromSeconds = 0.25, onsetToSeconds = 0.75;
 constexpr double freshSeconds = 2.0;
-constexpr double topFromDb = 6.0, topToDb = 12.0;
+// Music: a song long enough for its sections, gain read in 10 ms windows.
+constexpr double musicSeconds = 24.0, traceWindowSeconds = 0.010, traceFloorDb = -70.0;
 constexpr int heldOutStreams = 8;
 constexpr double heldOutSeconds = 5.0;
 constexpr std::uint64_t heldOutSeedBase = 0x5EED0000DEAD0000ull;
@@ -84,37 +85,6 @@ int samplesOf (double seconds, double fs)
     return static_cast<int> (std::lround (seconds * fs));
 }
 
-// 1 kHz from a cleared state after `silence` seconds of digital silence.
-Signal onsetSine (double fs, double silence, double seconds, double levelDb)
-{
-    Signal s (static_cast<size_t> (samplesOf (silence, fs)), 0.0f);
-    const Signal tone = sine (fs, staticFrequency, { { seconds, levelDb } });
-    s.insert (s.end(), tone.begin(), tone.end());
-    return s;
-}
-
-// Drift: the spread of the gain over windows from 2 s to the end; boost: its
-// highest window.
-struct HeldReading
-{
-    double spreadDb = 0.0, highestDb = -1e9;
-};
-
-HeldReading readHeld (const Signal& in, const Signal& out, double fs)
-{
-    HeldReading r;
-    double lowest = 1e9;
-    const int window = samplesOf (driftWindowSeconds, fs);
-    for (int from = samplesOf (driftFromSeconds, fs); from + window <= static_cast<int> (in.size()); from += window)
-    {
-        const double g = gainDb (in, out, from, from + window);
-        lowest = std::min (lowest, g);
-        r.highestDb = std::max (r.highestDb, g);
-    }
-    r.spreadDb = r.highestDb - lowest;
-    return r;
-}
-
 std::vector<double> staticLevels()
 {
     std::vector<double> l;
@@ -136,6 +106,7 @@ double timeError (double model, double reference)
     return std::abs (std::log (std::max (model, 1e-6) / std::max (reference, 1e-6)));
 }
 
+// The higher (worse) and the lower of two readings; a missing one (NaN) gives way.
 double worse (double a, double b)
 {
     if (std::isnan (a))
@@ -143,6 +114,11 @@ double worse (double a, double b)
     if (std::isnan (b))
         return a;
     return std::max (a, b);
+}
+
+double lesser (double a, double b)
+{
+    return -worse (-a, -b);
 }
 } // namespace
 
@@ -160,6 +136,93 @@ double steadyThdDb (const Signal& out, double fs)
 {
     const int n = static_cast<int> (out.size());
     return thdPlusNoiseDb (out, n - static_cast<int> (std::lround (staticTailSeconds * fs)), n, staticFrequency, fs);
+}
+
+Signal heldTone (double fs, double levelDb)
+{
+    return sine (fs, staticFrequency, { { heldSeconds, levelDb } });
+}
+
+HeldReading readHeld (const Signal& in, const Signal& out, double fs)
+{
+    HeldReading r;
+    double lowest = 1e9;
+    const int window = samplesOf (driftWindowSeconds, fs);
+    for (int from = samplesOf (driftFromSeconds, fs); from + window <= static_cast<int> (in.size()); from += window)
+    {
+        const double g = gainDb (in, out, from, from + window);
+        lowest = std::min (lowest, g);
+        r.highestDb = std::max (r.highestDb, g);
+    }
+    r.spreadDb = r.highestDb - lowest;
+    return r;
+}
+
+double freshThdDb (const Signal& out, double fs)
+{
+    return thdPlusNoiseDb (out, 0, samplesOf (freshSeconds, fs), staticFrequency, fs);
+}
+
+Signal onsetProbe (double fs, double levelDb)
+{
+    Signal s (static_cast<size_t> (samplesOf (onsetSilenceSeconds, fs)), 0.0f);
+    const Signal tone = sine (fs, staticFrequency, { { onsetToneSeconds, levelDb } });
+    s.insert (s.end(), tone.begin(), tone.end());
+    return s;
+}
+
+double onsetThdDb (const Signal& out, double fs)
+{
+    const int onset = samplesOf (onsetSilenceSeconds, fs);
+    return thdPlusNoiseDb (out, onset + samplesOf (onsetFromSeconds, fs), onset + samplesOf (onsetToSeconds, fs), staticFrequency, fs);
+}
+
+double topRatio (double gainFromDb, double gainToDb)
+{
+    const double outputRise = topToDb - topFromDb + gainToDb - gainFromDb;
+    return outputRise > 0.0 ? std::min (1000.0, (topToDb - topFromDb) / outputRise) : 1000.0;
+}
+
+Signal musicAtDefaults (double fs)
+{
+    Signal s = generateSongLikeMix (fs, musicSeconds);
+    const auto drive = static_cast<float> (evaluationDrives.front());
+    for (float& x : s)
+        x *= drive;
+    return s;
+}
+
+TraceAgreement gainTraceAgreement (const Signal& in, const Signal& model, const Signal& reference, double fs)
+{
+    const int window = samplesOf (traceWindowSeconds, fs);
+    const double floor = amplitudeOf (traceFloorDb) * amplitudeOf (traceFloorDb) * window;
+    std::vector<double> a, b;
+    for (int from = 0; from + window <= static_cast<int> (in.size()); from += window)
+    {
+        double energy = 0.0;
+        for (int k = from; k < from + window; ++k)
+            energy += static_cast<double> (in[static_cast<size_t> (k)]) * in[static_cast<size_t> (k)];
+        if (energy < floor)
+            continue;
+        a.push_back (gainDb (in, model, from, from + window));
+        b.push_back (gainDb (in, reference, from, from + window));
+    }
+    const double n = static_cast<double> (std::max<size_t> (a.size(), 1));
+    double meanA = 0.0, meanB = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        meanA += a[i] / n;
+        meanB += b[i] / n;
+    }
+    double ab = 0.0, aa = 0.0, bb = 0.0, diff = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ab += (a[i] - meanA) * (b[i] - meanB);
+        aa += (a[i] - meanA) * (a[i] - meanA);
+        bb += (b[i] - meanB) * (b[i] - meanB);
+        diff += (a[i] - b[i]) * (a[i] - b[i]);
+    }
+    return { ab / std::sqrt (std::max (aa * bb, 1e-30)), std::sqrt (diff / n) };
 }
 
 StepProbe timingProbe (int slot, double fs, double loudDb)
@@ -268,10 +331,10 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     const size_t heldFirst = probes.size();
     for (int d = 0; d < numDrives; ++d)
         for (double programme : heldProgrammesDb)
-            probes.push_back (sine (fs, staticFrequency, { { heldSeconds, programme + driveDb (d) } }));
+            probes.push_back (heldTone (fs, programme + driveDb (d)));
     const size_t onsetFirst = probes.size();
     for (int d = 0; d < numDrives; ++d)
-        probes.push_back (onsetSine (fs, onsetSilenceSeconds, onsetToneSeconds, quietProgrammeDb + driveDb (d)));
+        probes.push_back (onsetProbe (fs, quietProgrammeDb + driveDb (d)));
 
     const size_t heldOutFirst = probes.size();
     const auto family = static_cast<std::uint64_t> (settingForSlot (slot).family);
@@ -307,8 +370,7 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     {
         const auto at = [&levels, &m] (double level)
         { return m.staticGainsDb[static_cast<size_t> (std::find (levels.begin(), levels.end(), level) - levels.begin())]; };
-        const double outputRise = topToDb - topFromDb + at (topToDb) - at (topFromDb);
-        m.topRatio = outputRise > 0.0 ? std::min (1000.0, (topToDb - topFromDb) / outputRise) : 1000.0;
+        m.topRatio = topRatio (at (topFromDb), at (topToDb));
     }
 
     constexpr size_t stepsPerDrive = 1 + std::size (jumpDropsDb);
@@ -352,12 +414,10 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
             if (heldProgrammesDb[j] == quietProgrammeDb)
             {
                 m.heldBelowGainDb = std::max (m.heldBelowGainDb, error);
-                dm.freshThdDb = thdPlusNoiseDb (y[i], 0, samplesOf (freshSeconds, fs), staticFrequency, fs);
+                dm.freshThdDb = freshThdDb (y[i], fs);
             }
         }
-        const int onset = samplesOf (onsetSilenceSeconds, fs);
-        dm.onsetThdDb = thdPlusNoiseDb (y[onsetFirst + d], onset + samplesOf (onsetFromSeconds, fs), onset + samplesOf (onsetToSeconds, fs),
-                                        staticFrequency, fs);
+        dm.onsetThdDb = onsetThdDb (y[onsetFirst + d], fs);
     }
 
     const double alias = strongestAliasDbc (y[aliasIndex], aliasFrequency, fs, aliasLength (fs));
@@ -379,9 +439,10 @@ Metrics worstOf (const Metrics& a, const Metrics& b)
     m.heldBelowGainDb = std::max (a.heldBelowGainDb, b.heldBelowGainDb);
     m.boostDb = std::max (a.boostDb, b.boostDb);
     m.orderDb = worse (a.orderDb, b.orderDb);
-    m.topRatio = std::isnan (a.topRatio) ? b.topRatio : std::isnan (b.topRatio) ? a.topRatio
-                                                                                : std::min (a.topRatio, b.topRatio);
+    m.topRatio = lesser (a.topRatio, b.topRatio);
     m.staticGainsDb = a.staticGainsDb;
+    m.musicCorrelation = lesser (a.musicCorrelation, b.musicCorrelation);
+    m.musicRmsDb = worse (a.musicRmsDb, b.musicRmsDb);
     for (size_t d = 0; d < m.drives.size(); ++d)
     {
         const DriveMetrics &x = a.drives[d], &y = b.drives[d];

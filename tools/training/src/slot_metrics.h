@@ -47,6 +47,9 @@ struct Metrics
                                                           // for it in the trainer: the compress reference) at or above the threshold
     double topRatio = none;                               // limit slots: input rise over output rise from +6 to +12 dBFS
     std::vector<double> staticGainsDb;                    // the model's steady gain at each staticGridLevels() (not stored)
+    // Evaluator only (not stored, not trained for): the gain trace on music at
+    // the defaults against the reference's, see gainTraceAgreement.
+    double musicCorrelation = none, musicRmsDb = none;
     std::array<DriveMetrics, numDrives> drives {};
 };
 
@@ -72,6 +75,9 @@ struct Targets
     static constexpr double minTopRatio = 10.0;
     static constexpr double maxOnsetThdDb = -50.0;
     static constexpr double maxFreshThdDb = -40.0;
+    // Music at the defaults (reported, not trained for).
+    static constexpr double minMusicCorrelation = 0.97;
+    static constexpr double maxMusicRmsDb = 0.2;
 };
 
 // The probes and their readings, one by one (the plug-in's tests use them too).
@@ -106,6 +112,42 @@ StepTimes stepTimes (int slot, double fs, const StepProbe& probe, const Signal& 
 // Most the model's gain (one-period windows) sits above the reference's from
 // one period to 30 ms after the drop.
 double jumpAboveReferenceDb (double fs, const StepProbe& probe, const Signal& model, const Signal& reference);
+
+// Steady 1 kHz tones held for 40 s at these programme levels (times the
+// drive at the model input; -30 dBFS is below the knee at every drive).
+constexpr double heldProgrammesDb[] = { -30.0, -18.0, 0.0 };
+Signal heldTone (double fs, double levelDb);
+// Over 0.25 s windows from 2 s to the end: how far the gain moves (highest
+// window minus lowest) and its highest window, in dB.
+struct HeldReading
+{
+    double spreadDb = 0.0, highestDb = -1e9;
+};
+HeldReading readHeld (const Signal& in, const Signal& out, double fs);
+// THD+N (dB) of a fresh instance over the first 2 s of a held tone.
+double freshThdDb (const Signal& out, double fs);
+
+// Digital silence, then the 1 kHz tone at `levelDb` for 1 s; THD+N (dB)
+// 0.25-0.75 s after its onset.
+constexpr double onsetSilenceSeconds = 3.0;
+Signal onsetProbe (double fs, double levelDb);
+double onsetThdDb (const Signal& out, double fs);
+
+// A limit slot's top slope: input rise over output rise between these
+// model-input levels, from the steady gains there (capped at 1000).
+constexpr double topFromDb = 6.0, topToDb = 12.0;
+double topRatio (double gainFromDb, double gainToDb);
+
+// A short song at the default drive's model input: programme peaks of -1 dBFS.
+Signal musicAtDefaults (double fs);
+// Gain traces of the model and the reference in 10 ms windows (energy ratio,
+// dB; windows whose input is below -70 dBFS skipped): their correlation and
+// the RMS of their difference (dB).
+struct TraceAgreement
+{
+    double correlation = 0.0, rmsDb = 0.0;
+};
+TraceAgreement gainTraceAgreement (const Signal& in, const Signal& model, const Signal& reference, double fs);
 
 // One way the plug-in runs a slot: a host rate, with or without the 2x stage.
 struct Context

@@ -18,6 +18,13 @@ int slotForSetting (const SlotSetting& s)
     return sorvane::modelSlot (static_cast<sorvane::RateFamily> (s.family), s.fastAttack, s.limit, s.recovery);
 }
 
+int compressTwinOf (int slot)
+{
+    SlotSetting s = settingForSlot (slot);
+    s.limit = false;
+    return slotForSetting (s);
+}
+
 int parentSlot (int slot)
 {
     const SlotSetting s = settingForSlot (slot);

@@ -29,6 +29,9 @@ struct SlotSetting
 SlotSetting settingForSlot (int slot);
 int slotForSetting (const SlotSetting& s);
 
+// The compress setting with a limit slot's rate, attack and recovery.
+int compressTwinOf (int slot);
+
 // The slot whose weights seed a fine-tune of this one, or -1 for a slot trained from scratch.
 int parentSlot (int slot);
 
