@@ -48,8 +48,10 @@ public:
     /** The countdown preparation ends with: three ticks of fade-in. */
     void startPreparedFadeIn() noexcept { countdown = kPreparedCountdown; }
 
-    /** Clears the recurrent state of the models in use. */
-    void release() noexcept;
+    /** Clears the recurrent state of the models in use: at release, and as a
+        fault at the input starts (nothing else took the input in). */
+    void clearActiveModelStates() noexcept;
+    void release() noexcept { clearActiveModelStates(); }
 
     /** Clears every model's recurrent state and the warm-up's (after a fault). */
     void resetModelStates() noexcept;
