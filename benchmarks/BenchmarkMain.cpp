@@ -24,7 +24,7 @@ void printLoadAverage (const char* when)
 //   cmake --build build-bench --target SorvaneBenchmarks
 // and run build-bench/benchmarks/SorvaneBenchmarks, under xvfb-run for the
 // editor figures. Arguments pick sections by name (construction, lstm,
-// processor, outputs, editor); none runs them all.
+// processor, outputs, faults, editor); none runs them all.
 int main (int argc, char** argv)
 {
     const sorvane::test::ScopedTestHome home ("sorvane-bench-home");
@@ -44,6 +44,7 @@ int main (int argc, char** argv)
     run ("lstm", sorvane::bench::runLstmStepBenchmark);
     run ("processor", sorvane::bench::runProcessorBenchmark);
     run ("outputs", sorvane::bench::runOutputChainBenchmark);
+    run ("faults", sorvane::bench::runInputFaultBenchmark);
     run ("editor", sorvane::bench::runEditorBenchmark);
     printLoadAverage ("at the end");
     return 0;

@@ -10,6 +10,7 @@ void runConstructionBenchmark();
 void runLstmStepBenchmark();
 void runProcessorBenchmark();
 void runOutputChainBenchmark();
+void runInputFaultBenchmark();
 void runEditorBenchmark();
 
 /** Best wall time of several runs of f, in seconds: the least disturbed run. */

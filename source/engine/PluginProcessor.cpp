@@ -2,9 +2,10 @@
 
 #include "StageSettings.h"
 #include "StateBlock.h"
-#include "dsp/InputSafety.h"
 #include "../model/ModelResources.h"
 #include "../presets/PresetBox.h"
+
+#include <utility>
 
 GuipluginAudioProcessor::GuipluginAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -154,6 +155,8 @@ int GuipluginAudioProcessor::prepareStages (double sampleRate)
 
     const int latency = compressor.getLatencySamples();
     latencyDelay.prepare (ch, latency);
+    inputFaults.prepare (fs);
+    faultInTick = false;
 
     equaliser.prepare (fs, ch);
 
@@ -324,14 +327,13 @@ void GuipluginAudioProcessor::runPowerOffTick() noexcept
 void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
 {
     const int n = piece.getNumSamples();
-    const auto& params = tickParams;
 
     if (! tickHeardInput)
         tickHeardInput = leadingSilence (piece, piece.getNumChannels(), 0, n) < n;
 
     // With the power off the input passes untouched, whatever it holds, delayed
     // like every other road.
-    if (! params.powerButton)
+    if (! tickParams.powerButton)
     {
         latencyDelay.process (piece, n);
         return;
@@ -342,7 +344,27 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
     else
         latencyDelay.process (piece, n);
 
-    sorvane::sanitiseInput (piece, n);
+    // Input that no audio path should carry is a fault, not audio: no state of
+    // the chain keeps anything of it or of what came just before it, and the
+    // output is silent through it and shortly after.
+    for (int from = 0; from < n;)
+    {
+        const auto run = inputFaults.next (piece, from, n);
+        juce::AudioBuffer<float> part (piece.getArrayOfWritePointers(), piece.getNumChannels(), from, run.length);
+        if (run.starts)
+            clearSignalStates();
+        if (run.faulty)
+            part.clear();
+        faultInTick = faultInTick || run.muted();
+        runChain (part, tick.position + from, run);
+        from += run.length;
+    }
+}
+
+void GuipluginAudioProcessor::runChain (juce::AudioBuffer<float>& piece, int tickPosition, const sorvane::InputFaultGate::Run& run)
+{
+    const int n = piece.getNumSamples();
+    const auto& params = tickParams;
 
     for (int c = 0; c < piece.getNumChannels(); ++c)
         dryBuffer.copyFrom (c, 0, piece, c, 0, n);
@@ -350,19 +372,21 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
     const int numOutputChannels = getTotalNumOutputChannels();
     if (params.PREPOSTButton)
     {
-        compressor.process (piece, dryBuffer, tick.position);
+        compressor.process (piece, dryBuffer, tickPosition);
         equaliser.process (piece, numOutputChannels);
     }
     else
     {
         equaliser.process (piece, numOutputChannels);
-        compressor.process (piece, dryBuffer, tick.position);
+        compressor.process (piece, dryBuffer, tickPosition);
     }
 
-    modelSwitch.process (piece, tick.position);
+    modelSwitch.process (piece, tickPosition);
 
     juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), piece.getNumChannels(), 0, n);
     outputStages.process (piece, dry, numOutputChannels, compressor.pieceDriveValues());
+
+    inputFaults.shapeOutput (piece, run);
 
     sorvane::followMeters (piece, numOutputChannels, meterSide (0), meterSide (1), meterTick);
 
@@ -377,14 +401,15 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
 
 void GuipluginAudioProcessor::endTick() noexcept
 {
+    const bool fault = std::exchange (faultInTick, false);
     if (! tickParams.powerButton)
         return;
 
     needleValue.store (compressor.needle.next (needleValue.load()));
 
-    // Ticks whose level fades (a model switch, the rise after preparation) say
-    // nothing about what the models take away.
-    const bool measured = ! startupFadeRunning && ! modelSwitch.isRunning();
+    // Ticks whose level fades (a model switch, the rise after preparation, a
+    // fault's silence) say nothing about what the models take away.
+    const bool measured = ! startupFadeRunning && ! modelSwitch.isRunning() && ! fault;
     modelSwitch.endTick();
     outputStages.endTick (juce::jmin (preparedChannels, 2), measured);
 
@@ -407,14 +432,21 @@ sorvane::MeterSide GuipluginAudioProcessor::meterSide (int channel) noexcept
     return { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };
 }
 
-void GuipluginAudioProcessor::clearChainStates() noexcept
+void GuipluginAudioProcessor::clearSignalStates() noexcept
 {
-    modelSwitch.resetModelStates();
-    compressor.resetStates();
-    latencyDelay.reset();
+    compressor.clearSignal();
     equaliser.resetStates();
     outputStages.width.resetFilters();
-    outputStages.makeup.clearFilters();
+    outputStages.makeup.clearSignal();
+    modelSwitch.clearActiveModelStates();
+}
+
+void GuipluginAudioProcessor::clearChainStates() noexcept
+{
+    clearSignalStates();
+    compressor.needle.clearWindows();
+    modelSwitch.resetModelStates();
+    latencyDelay.reset();
 }
 
 void GuipluginAudioProcessor::resetChainStates() noexcept

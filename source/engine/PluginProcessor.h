@@ -6,6 +6,7 @@
 #include "BlockParameters.h"
 #include "ControlTick.h"
 #include "ParameterTable.h"
+#include "dsp/InputSafety.h"
 #include "dsp/LatencyDelay.h"
 #include "dsp/LevelDetectors.h"
 #include "stages/CompressorStage.h"
@@ -107,6 +108,9 @@ public:
     // Every road that does not pass the oversamplers is delayed by their latency.
     sorvane::LatencyDelay latencyDelay;
 
+    sorvane::InputFaultGate inputFaults;
+    bool faultInTick = false; // the make-up measurement does not count the tick
+
     bool isPrepared = false;
 
     juce::AudioBuffer<float> dryBuffer;
@@ -147,13 +151,23 @@ private:
     void beginTick() noexcept;
     /** One piece of a control tick (never longer than what is left of it). */
     void processPiece (juce::AudioBuffer<float>& piece);
+    /** The stages over a part of a piece that starts at tickPosition, all of
+        it one run of the input fault gate, whose output it shapes (the chain
+        runs in muted runs too, so that every ramp and count keeps time). */
+    void runChain (juce::AudioBuffer<float>& piece, int tickPosition, const sorvane::InputFaultGate::Run& run);
     /** Needle, switch step, make-up measurement and meter RMS at a tick end. */
     void endTick() noexcept;
     void runPowerOffTick() noexcept;
-    /** What the chain keeps from the sound before, cleared: the models' and
-        every filter's state and the delay (the make-up's measurement kept). */
+    /** Clears every state that holds the signal (filters, oversamplers, the
+        models in use): a fault at the input starts. Cheap, as a broken source
+        may start faults often. */
+    void clearSignalStates() noexcept;
+    /** What the chain keeps from the sound before, cleared: the signal states,
+        every model, the needle's windows and the delay (the make-up's
+        measurement kept). */
     void clearChainStates() noexcept;
-    /** Back to clean states when a fault got a non-number into the chain. */
+    /** Back to clean states when a fault got a non-number into the chain: the
+        chain's states, the make-up measurement and the meters. */
     void resetChainStates() noexcept;
 
     sorvane::MeterSide meterSide (int channel) noexcept;

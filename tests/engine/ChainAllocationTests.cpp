@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 using namespace sorvane::test;
 
@@ -37,7 +38,8 @@ TEST (ChainAllocation, CounterSeesAllocationsOnItsThreadOnly)
 }
 
 // Rates x blocks x modes, with the whole chain on: the block never allocates, and
-// music-like input never gives NaN, infinity or denormals.
+// music-like input, with faults in it now and then, never gives NaN, infinity
+// or denormals.
 TEST (ChainAllocation, ProcessBlockNeitherAllocatesNorProducesNonNumbers)
 {
     struct Block
@@ -67,6 +69,8 @@ TEST (ChainAllocation, ProcessBlockNeitherAllocatesNorProducesNonNumbers)
                 for (int b = 0; b < blocksToRun; ++b)
                 {
                     fillWithSignal (buffer, (unsigned) b);
+                    if (b % 3 == 1) // a fault starts, and the states are cleared
+                        buffer.setSample (b % 2, block.delivered / 2, b % 2 != 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0e30f);
                     juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, block.delivered);
                     {
                         ScopedAllocationCounter counter;

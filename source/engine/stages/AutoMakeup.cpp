@@ -28,6 +28,11 @@ void AutoMakeup::reset() noexcept
     outputLevelSumDb = 0.0f;
     levelTickCount = 0;
     levelDifferenceDb = 0.0f;
+    clearSignal();
+}
+
+void AutoMakeup::clearSignal() noexcept
+{
     inputSquares = {};
     outputSquares = {};
     inputPeak = 0.0f;

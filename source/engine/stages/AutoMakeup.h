@@ -63,12 +63,9 @@ public:
     /** Back to a fresh measurement: no difference, empty sums, filters at rest. */
     void reset() noexcept;
 
-    /** The input's filters at rest; the measurement is kept. */
-    void clearFilters() noexcept
-    {
-        inputHighPass.reset();
-        inputLowPass.reset();
-    }
+    /** The tick's sums and the input filters cleared; what the finished ticks
+        measured stays. */
+    void clearSignal() noexcept;
 
     /** One piece of the tick: input holds the input aligned with processed (the
         dry path before its gain). Both are read, neither is changed. */

@@ -54,13 +54,12 @@ void CompressorStage::release() noexcept
     needle.release();
 }
 
-void CompressorStage::resetStates() noexcept
+void CompressorStage::clearSignal() noexcept
 {
     postModelHighPass.reset();
     postModelLowPass.reset();
     modelOversampler->reset();
     dryOversampler->reset();
-    needle.clearWindows();
 }
 
 void CompressorStage::beginTick (const Settings& s, const DriveModels& m, bool newModels) noexcept

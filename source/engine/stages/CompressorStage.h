@@ -56,8 +56,9 @@ public:
     /** Clears the fixed filters and aims the needle's rest ramp at 1. */
     void release() noexcept;
 
-    /** Clears every filter, oversampler and window (after a fault). */
-    void resetStates() noexcept;
+    /** Clears every filter and oversampler: what holds the signal itself
+        (after a fault; the needle's windows are the needle's). */
+    void clearSignal() noexcept;
 
     /** Trim and drive at their targets at once. */
     void snapGains() noexcept

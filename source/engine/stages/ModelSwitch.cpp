@@ -69,7 +69,7 @@ void ModelSwitch::prepare (double rate, int newTickLength, int numChannels, cons
     modelConditioned = activeModels[0]->input_size >= 2;
 }
 
-void ModelSwitch::release() noexcept
+void ModelSwitch::clearActiveModelStates() noexcept
 {
     for (auto* model : activeModels)
         if (model != nullptr)

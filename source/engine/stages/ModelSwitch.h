@@ -53,8 +53,10 @@ public:
         state are where the chain starts, not a change to fade into. */
     void adoptChoice (const ModelChoice& choice) noexcept;
 
-    /** Clears the recurrent state of the models in use. */
-    void release() noexcept;
+    /** Clears the recurrent state of the models in use: at release, and as a
+        fault at the input starts (nothing else took the input in). */
+    void clearActiveModelStates() noexcept;
+    void release() noexcept { clearActiveModelStates(); }
 
     /** Clears every model's recurrent state and the warm-up's (after a fault). */
     void resetModelStates() noexcept;
