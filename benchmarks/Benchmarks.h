@@ -11,6 +11,8 @@ void runLstmStepBenchmark();
 void runProcessorBenchmark();
 void runOutputChainBenchmark();
 void runEditorBenchmark();
+void runPresetBenchmark();
+void runRestoreBenchmark();
 
 /** Best wall time of several runs of f, in seconds: the least disturbed run. */
 template <typename Function>

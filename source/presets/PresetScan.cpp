@@ -109,6 +109,7 @@ public:
                              << " entries: only part of it is listed.";
 
         result.limitNote = result.limitNote.trim();
+        result.work.entriesVisited = entriesSeen;
         return std::move (result);
     }
 
@@ -146,6 +147,8 @@ private:
         if (tooMany)
             return listing;
 
+        ++result.work.foldersListed;
+
         // Taken before listing: a change made while listing shows as a later time.
         const auto path = fs::u8path (dirPath.toStdString());
         std::error_code error;
@@ -159,11 +162,12 @@ private:
 
         for (; ! error && it != fs::directory_iterator(); it.increment (error))
         {
-            if (++entriesSeen > limits.maxEntries)
+            if (entriesSeen == limits.maxEntries)
             {
                 tooMany = true;
                 break;
             }
+            ++entriesSeen;
 
             auto rawName = it->path().filename().u8string();
             const auto isPreset = [&]
@@ -294,7 +298,11 @@ PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String&
     {
         const std::lock_guard<std::mutex> lock (cache.lock);
         if (cache.holds (folder, extension, limits))
-            return cache.scan;
+        {
+            auto reused = cache.scan;
+            reused.work = { true, 0, 0 };
+            return reused;
+        }
     }
 
     FolderWalk walk (folder, extension, limits);

@@ -45,6 +45,19 @@ struct PresetFolderScan
 
     /** Says what a limit left out; empty when the whole folder was walked. */
     juce::String limitNote;
+
+    /** What the scan cost: the measure that keeps it in check (its time
+        depends on the machine, this does not). */
+    struct Work
+    {
+        /** The last walk, served again because no folder it walked changed. */
+        bool reused = false;
+        /** Folders listed; each real folder at most once. */
+        int foldersListed = 0;
+        /** Entries (files, folders, links, anything) looked at; at most the limit. */
+        int entriesVisited = 0;
+    };
+    Work work;
 };
 
 PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String& extension, PresetScanLimits limits = {});

@@ -1,12 +1,13 @@
 #include "presets/PresetScanSupport.h"
 
-#include "helpers/TimingLimits.h"
 #include "presets/PresetScan.h"
 
 #include <gtest/gtest.h>
 
 using namespace sorvane::test;
 
+// The work a scan reports, folders listed and entries looked at, shows every
+// real folder walked once.
 TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
 {
     struct Case
@@ -15,23 +16,29 @@ TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
         juce::StringArray tree;
         const char* categories;
         const char* flatList;
+        int foldersListed;
+        int entriesVisited;
     };
 
     const Case cases[] = {
-        { "link to /", { "f.rcp", "Root -> /" }, "Factory(f=0)", "f.rcp" },
-        { "link to /usr", { "f.rcp", "Usr -> /usr", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
-        { "link to home and to the parent", { "f.rcp", "Home -> ~", "User/Up -> ..", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
+        { "link to /", { "f.rcp", "Root -> /" }, "Factory(f=0)", "f.rcp", 1, 2 },
+        { "link to /usr", { "f.rcp", "Usr -> /usr", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp", 2, 4 },
+        { "link to home and to the parent", { "f.rcp", "Home -> ~", "User/Up -> ..", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp", 2, 5 },
         { "22-level chain of folder links", linkChain (22),
           "c00(p0=0) c01(p1=1) c02(p2=2) c03(p3=3) c04(p4=4) c05(p5=5) c06(p6=6) c07(p7=7) c08(p8=8) c09(p9=9) "
           "c10(p10=10) c11(p11=11) c12(p12=12) c13(p13=13) c14(p14=14) c15(p15=15) c16(p16=16) c17(p17=17) "
           "c18(p18=18) c19(p19=19) c20(p20=20) c21(p21=21)",
           "c00/p0.rcp c01/p1.rcp c02/p2.rcp c03/p3.rcp c04/p4.rcp c05/p5.rcp c06/p6.rcp c07/p7.rcp c08/p8.rcp "
           "c09/p9.rcp c10/p10.rcp c11/p11.rcp c12/p12.rcp c13/p13.rcp c14/p14.rcp c15/p15.rcp c16/p16.rcp "
-          "c17/p17.rcp c18/p18.rcp c19/p19.rcp c20/p20.rcp c21/p21.rcp" },
+          "c17/p17.rcp c18/p18.rcp c19/p19.rcp c20/p20.rcp c21/p21.rcp",
+          23,
+          22 + 21 * 3 + 1 },
         { "linked presets: inside counts, outside and dangling do not",
           { "f.rcp", "Alias.rcp -> f.rcp", "Passwd.rcp -> /etc/passwd", "Gone.rcp -> nothing.rcp" },
           "Factory(Alias=0,f=1)",
-          "Alias.rcp f.rcp" },
+          "Alias.rcp f.rcp",
+          1,
+          4 },
     };
 
     for (const auto& c : cases)
@@ -41,14 +48,14 @@ TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
         const auto root = home.folder().getChildFile ("Presets");
         buildTree (root, c.tree);
 
-        sorvane::PresetFolderScan scan;
-        const auto ms = millisecondsFor ([&]
-                                         { scan = sorvane::scanPresetFolder (root, ".rcp"); });
+        const auto scan = sorvane::scanPresetFolder (root, ".rcp");
 
         EXPECT_EQ (describe (scan.categories), c.categories);
         EXPECT_EQ (describe (scan.presets, root), c.flatList);
         EXPECT_TRUE (scan.limitNote.isEmpty()) << scan.limitNote;
-        EXPECT_LT (ms, 1000.0);
+        EXPECT_FALSE (scan.work.reused);
+        EXPECT_EQ (scan.work.foldersListed, c.foldersListed);
+        EXPECT_EQ (scan.work.entriesVisited, c.entriesVisited);
     }
 }
 
@@ -62,6 +69,7 @@ TEST (PresetScanBounds, DepthAndEntryLimitsStopTheWalkAndSaySo)
 
         const auto scan = sorvane::scanPresetFolder (root, ".rcp");
         EXPECT_EQ (scan.presets.size(), 16u) << "levels 1 to 16 are walked";
+        EXPECT_EQ (scan.work.foldersListed, 17);
         EXPECT_TRUE (scan.limitNote.contains ("16 levels")) << scan.limitNote;
 
         const auto shallow = sorvane::scanPresetFolder (root, ".rcp", { 3, 1000 });
@@ -79,6 +87,7 @@ TEST (PresetScanBounds, DepthAndEntryLimitsStopTheWalkAndSaySo)
         const auto scan = sorvane::scanPresetFolder (root, ".rcp", { 16, 20 });
         EXPECT_EQ (scan.presets.size(), 19u) << "the folder Kit is one of the 20 entries";
         EXPECT_TRUE (scan.limitNote.contains ("more than 20 entries")) << scan.limitNote;
+        EXPECT_EQ (scan.work.entriesVisited, 20);
 
         EXPECT_TRUE (sorvane::scanPresetFolder (root, ".rcp", { 16, 31 }).limitNote.isEmpty());
     }
