@@ -24,7 +24,7 @@ void printLoadAverage (const char* when)
 //   cmake --build build-bench --target SorvaneBenchmarks
 // and run build-bench/benchmarks/SorvaneBenchmarks, under xvfb-run for the
 // editor figures. Arguments pick sections by name (construction, lstm,
-// processor, outputs, faults, editor); none runs them all.
+// processor, outputs, faults, editor, presets, restore); none runs them all.
 int main (int argc, char** argv)
 {
     const sorvane::test::ScopedTestHome home ("sorvane-bench-home");
@@ -46,6 +46,8 @@ int main (int argc, char** argv)
     run ("outputs", sorvane::bench::runOutputChainBenchmark);
     run ("faults", sorvane::bench::runInputFaultBenchmark);
     run ("editor", sorvane::bench::runEditorBenchmark);
+    run ("presets", sorvane::bench::runPresetBenchmark);
+    run ("restore", sorvane::bench::runRestoreBenchmark);
     printLoadAverage ("at the end");
     return 0;
 }

@@ -12,6 +12,8 @@ void runProcessorBenchmark();
 void runOutputChainBenchmark();
 void runInputFaultBenchmark();
 void runEditorBenchmark();
+void runPresetBenchmark();
+void runRestoreBenchmark();
 
 /** Best wall time of several runs of f, in seconds: the least disturbed run. */
 template <typename Function>

@@ -29,6 +29,14 @@ public:
 
     bool failed() const noexcept { return refused; }
 
+    /** The count that refuses a block is one past its limit: that item is never read. */
+    StateBlockWork work() const noexcept
+    {
+        return { juce::jmin (nodes, StateBlockLimits::maxNodes),
+                 juce::jmin (properties, StateBlockLimits::maxProperties),
+                 juce::jmin (arrayElements, StateBlockLimits::maxArrayElements) };
+    }
+
     juce::ValueTree readTree (int depth)
     {
         if (depth >= StateBlockLimits::maxDepth)
@@ -177,12 +185,20 @@ const ParameterSpec* findParameter (const juce::String& id)
 
 juce::ValueTree decodeStateBlock (const void* data, size_t numBytes)
 {
+    StateBlockWork work;
+    return decodeStateBlock (data, numBytes, work);
+}
+
+juce::ValueTree decodeStateBlock (const void* data, size_t numBytes, StateBlockWork& work)
+{
+    work = {};
     if (data == nullptr || numBytes == 0 || numBytes > kMaxStateBlockBytes)
         return {};
 
     juce::MemoryInputStream in (data, numBytes, false);
     Decoder decoder (in);
     auto tree = decoder.readTree (0);
+    work = decoder.work();
     return decoder.failed() ? juce::ValueTree() : tree;
 }
 

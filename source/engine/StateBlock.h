@@ -31,6 +31,18 @@ struct StateBlockLimits
 */
 juce::ValueTree decodeStateBlock (const void* data, size_t numBytes);
 
+/** What a decode built, each item counted once: never more than
+    StateBlockLimits allow, and never more items than the block has bytes. */
+struct StateBlockWork
+{
+    int nodes = 0;
+    int properties = 0;
+    int arrayElements = 0;
+};
+
+/** decodeStateBlock, also telling what it built. */
+juce::ValueTree decodeStateBlock (const void* data, size_t numBytes, StateBlockWork& work);
+
 /** Appends, for every parameter of the tree that the state lacks, a "PARAM"
     node holding its current value, so that restoring the state keeps it. */
 void appendMissingParameterNodes (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace sorvane
 {
@@ -25,12 +26,14 @@ constexpr auto kSettleTime = std::chrono::seconds (2);
 
 /** One entry of a listing: its name, and its key in juce::File order (the
     name upper-cased, as a case-insensitive comparison of full paths sees it,
-    then the name as it is). */
+    then the name as it is). A folder also carries where it really is. */
 struct Entry
 {
     juce::String name;
     std::string upperName;
     std::string rawName;
+    fs::path real = {};
+    bool isLink = false;
 
     bool operator<(const Entry& other) const
     {
@@ -58,6 +61,16 @@ Entry makeEntry (std::string rawName)
         upper = name.toUpperCase().toStdString();
 
     return { std::move (name), std::move (upper), std::move (rawName) };
+}
+
+/** Whether inner is outer or lies inside it; both are canonical. */
+bool holds (const fs::path& outer, const fs::path& inner)
+{
+    const auto& o = outer.native();
+    const auto& i = inner.native();
+    if (i.compare (0, o.size(), o) != 0)
+        return false;
+    return i.size() == o.size() || (! o.empty() && o.back() == '/') || i[o.size()] == '/';
 }
 
 /** The name without its extension, as juce::File::getFileNameWithoutExtension
@@ -96,7 +109,7 @@ public:
             return {};
 
         PresetCategoryItem factory { factoryCategory, {}, {} };
-        walk (folder.getFullPathName(), 0, &factory);
+        walk (folder.getFullPathName(), rootReal, 0, &factory);
 
         if (! factory.presets.isEmpty())
             result.categories.insert (result.categories.begin(), std::move (factory));
@@ -109,6 +122,7 @@ public:
                              << " entries: only part of it is listed.";
 
         result.limitNote = result.limitNote.trim();
+        result.work.entriesVisited = entriesSeen;
         return std::move (result);
     }
 
@@ -118,13 +132,16 @@ private:
         std::vector<Entry> folders, presets;
     };
 
-    bool isInside (const fs::path& real) const
+    /** Whether a listed folder is walked: once for each real folder; a link
+        that leads into the preset folder, or to a folder holding it or the
+        link, would walk a folder again or go round. */
+    bool mayEnter (const Entry& sub, const fs::path& hereReal) const
     {
-        const auto& path = real.native();
-        const auto& root = rootReal.native();
-        const auto rootEndsWithSeparator = ! root.empty() && root.back() == '/';
-        return path.size() > root.size() && path.compare (0, root.size(), root) == 0
-               && (rootEndsWithSeparator || path[root.size()] == '/');
+        if (walked.count (sub.real.native()) != 0)
+            return false;
+
+        return ! sub.isLink
+               || ! (holds (rootReal, sub.real) || holds (sub.real, rootReal) || holds (sub.real, hereReal));
     }
 
     /** Whether a name ends in the extension, in any case. */
@@ -140,11 +157,13 @@ private:
                               { return e == (c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c); });
     }
 
-    Listing list (const juce::String& dirPath)
+    Listing list (const juce::String& dirPath, const fs::path& dirReal)
     {
         Listing listing;
         if (tooMany)
             return listing;
+
+        ++result.work.foldersListed;
 
         // Taken before listing: a change made while listing shows as a later time.
         const auto path = fs::u8path (dirPath.toStdString());
@@ -159,11 +178,12 @@ private:
 
         for (; ! error && it != fs::directory_iterator(); it.increment (error))
         {
-            if (++entriesSeen > limits.maxEntries)
+            if (entriesSeen == limits.maxEntries)
             {
                 tooMany = true;
                 break;
             }
+            ++entriesSeen;
 
             auto rawName = it->path().filename().u8string();
             const auto isPreset = [&]
@@ -174,15 +194,28 @@ private:
             {
                 reusable = false; // a link's target may change without its folder changing
 
-                // Folders behind links are walked at their own place or not at all;
-                // a linked file counts only when it stays inside the preset folder.
-                const auto target = fs::canonical (it->path(), typeError);
-                if (! typeError && isInside (target) && fs::is_regular_file (target, typeError) && isPreset())
+                // Dangling links and links to anything but folders and regular files are nothing.
+                auto target = fs::canonical (it->path(), typeError);
+                if (typeError)
+                    continue;
+
+                if (fs::is_directory (target, typeError))
+                {
+                    auto entry = makeEntry (std::move (rawName));
+                    entry.real = std::move (target);
+                    entry.isLink = true;
+                    listing.folders.push_back (std::move (entry));
+                }
+                else if (fs::is_regular_file (target, typeError) && isPreset())
+                {
                     listing.presets.push_back (makeEntry (std::move (rawName)));
+                }
             }
             else if (it->is_directory (typeError))
             {
-                listing.folders.push_back (makeEntry (std::move (rawName)));
+                auto entry = makeEntry (rawName);
+                entry.real = dirReal / rawName;
+                listing.folders.push_back (std::move (entry));
             }
             else if (it->is_regular_file (typeError) && isPreset())
             {
@@ -195,16 +228,22 @@ private:
         return listing;
     }
 
-    /** Walks the folder at dirPath (depth levels below the preset folder); its own
-        presets also go to ownCategory. Paths are built, not parsed: the listing
-        gives plain names, and getChildFile would take "~x" or ".." as a path. */
-    void walk (const juce::String& dirPath, int depth, PresetCategoryItem* ownCategory)
+    /** Walks the folder at dirPath, really at dirReal (depth levels below the
+        preset folder); its own presets also go to ownCategory. Paths are built,
+        not parsed: the listing gives plain names, and getChildFile would take
+        "~x" or ".." as a path. Presets keep the path they were reached by, so
+        a preset behind a link is the file at that path. */
+    void walk (const juce::String& dirPath, const fs::path& dirReal, int depth, PresetCategoryItem* ownCategory)
     {
-        const auto listing = list (dirPath);
+        walked.insert (dirReal.native());
+        const auto listing = list (dirPath, dirReal);
         const auto prefix = dirPath.endsWithChar ('/') ? dirPath : dirPath + "/";
 
         for (const auto& sub : listing.folders)
         {
+            if (! mayEnter (sub, dirReal))
+                continue;
+
             if (depth + 1 > limits.maxDepth)
             {
                 tooDeep = true;
@@ -214,13 +253,13 @@ private:
             if (depth == 0)
             {
                 PresetCategoryItem category { withoutExtension (sub.name), {}, {} };
-                walk (prefix + sub.name, 1, &category);
+                walk (prefix + sub.name, sub.real, 1, &category);
                 if (! category.presets.isEmpty())
                     result.categories.push_back (std::move (category));
             }
             else
             {
-                walk (prefix + sub.name, depth + 1, nullptr);
+                walk (prefix + sub.name, sub.real, depth + 1, nullptr);
             }
         }
 
@@ -245,6 +284,7 @@ private:
     const std::string asciiExtensionUpper;
     fs::path rootReal;
     bool rootExists = false;
+    std::unordered_set<std::string> walked; // real paths
     int entriesSeen = 0;
     bool tooDeep = false;
     bool tooMany = false;
@@ -294,7 +334,11 @@ PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String&
     {
         const std::lock_guard<std::mutex> lock (cache.lock);
         if (cache.holds (folder, extension, limits))
-            return cache.scan;
+        {
+            auto reused = cache.scan;
+            reused.work = { true, 0, 0 };
+            return reused;
+        }
     }
 
     FolderWalk walk (folder, extension, limits);

@@ -16,10 +16,14 @@ class ProcessorPresetManager;
     ends in the extension (any case); its name is the file name without
     extension.
 
-    The walk is bounded: links to folders are not followed (a target inside
-    the preset folder is walked at its own place, one outside is not ours), a
-    link to a file counts only when it leads to a file inside the preset
-    folder, and PresetScanLimits caps the depth and the entries looked at.
+    Links are followed wherever they lead: people link preset folders to
+    folders elsewhere (a synced "User", say), and what a save writes through
+    such a link must be listed, loaded and deleted at the path it went to. A
+    link to a regular file is a preset under the link's own name. The walk
+    stays bounded: each real folder is walked once; a link into the preset
+    folder is not followed (its target is walked at its own place), nor one
+    to a folder holding the preset folder or the link (a cycle); and
+    PresetScanLimits caps the depth and the entries looked at.
 */
 namespace sorvane
 {
@@ -45,6 +49,19 @@ struct PresetFolderScan
 
     /** Says what a limit left out; empty when the whole folder was walked. */
     juce::String limitNote;
+
+    /** What the scan cost: the measure that keeps it in check (its time
+        depends on the machine, this does not). */
+    struct Work
+    {
+        /** The last walk, served again because no folder it walked changed. */
+        bool reused = false;
+        /** Folders listed; each real folder at most once. */
+        int foldersListed = 0;
+        /** Entries (files, folders, links, anything) looked at; at most the limit. */
+        int entriesVisited = 0;
+    };
+    Work work;
 };
 
 PresetFolderScan scanPresetFolder (const juce::File& folder, const juce::String& extension, PresetScanLimits limits = {});

@@ -128,7 +128,7 @@ TEST_P (AboutBoxOnDesktop, RealDialogAnswers)
 
     showAboutDialog (&editor);
 
-    ASSERT_FALSE (driver.timedOut());
+    ASSERT_FALSE (driver.gaveUp());
     EXPECT_EQ (recorder.opened.size(), GetParam().launches);
 }
 

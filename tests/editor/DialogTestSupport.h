@@ -23,8 +23,10 @@ inline bool hasDisplay()
  if (! uitest::hasDisplay())   \
  GTEST_SKIP() << "needs a desktop: run under xvfb-run"
 
-/** Runs the message loop until `condition` holds or `timeoutMs` passes; returns the condition. */
-inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+/** Runs the message loop until `condition` holds or `timeoutMs` passes; returns the
+    condition. The bound only guards against a hang: it returns as soon as the
+    condition holds, so a busy machine makes a test slower, never flaky. */
+inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -173,15 +175,17 @@ inline DialogStep clickButton (juce::TextButton& (ModernStyledDialog::*button)()
     };
 }
 
-/** Plays steps on the dialog that opens next, from inside its modal loop. Should the
-    dialog never finish, it closes it after a generous deadline so the test fails
-    instead of hanging. */
+/** Plays steps on the dialog that opens next, from inside its modal loop, one
+    step per tick of its timer. Should the dialog never finish, it closes it
+    after maxTicks ticks so the test fails instead of hanging: ticks, not a
+    clock, since a busy machine delays ticks (and the dialog) alike, and only
+    a dialog that is stuck uses them all up. */
 class DialogDriver : private juce::Timer
 {
 public:
-    explicit DialogDriver (std::vector<DialogStep> stepsToPlay, int deadlineMs = 20000)
+    explicit DialogDriver (std::vector<DialogStep> stepsToPlay, int maxTicks = 12000)
         : steps (std::move (stepsToPlay)),
-          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs)
+          ticksLeft (maxTicks)
     {
         startTimer (5);
     }
@@ -190,14 +194,14 @@ public:
 
     bool sawDialog() const noexcept { return seen; }
     bool playedAllSteps() const noexcept { return next == steps.size(); }
-    bool timedOut() const noexcept { return expired; }
+    bool gaveUp() const noexcept { return expired; }
 
 private:
     void timerCallback() override
     {
         auto* window = findOpenDialog();
 
-        if (juce::Time::getMillisecondCounter() > deadline)
+        if (--ticksLeft < 0)
         {
             expired = true;
             stopTimer();
@@ -218,7 +222,7 @@ private:
     }
 
     std::vector<DialogStep> steps;
-    const juce::uint32 deadline;
+    int ticksLeft;
     size_t next = 0;
     bool seen = false, expired = false;
 };

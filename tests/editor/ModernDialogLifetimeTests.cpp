@@ -33,7 +33,7 @@ TEST (ModernDialogLifetime, ParentDeletedDuringTheLoopAnswersNotConfirmed)
     const auto result = showModernStyledDialog (parent.get(), nameDialog());
 
     EXPECT_TRUE (driver.playedAllSteps());
-    EXPECT_FALSE (driver.timedOut()); // the loop ended by itself
+    EXPECT_FALSE (driver.gaveUp()); // the loop ended by itself
     EXPECT_FALSE (result.confirmed);
     EXPECT_TRUE (result.text.isEmpty());
     EXPECT_EQ (overlay, nullptr);

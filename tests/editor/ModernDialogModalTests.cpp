@@ -128,7 +128,7 @@ TEST_P (ModernDialogAnswers, UserInputGivesResult)
 
     const auto result = showModernStyledDialog (&parent, tc.config());
 
-    ASSERT_FALSE (driver.timedOut());
+    ASSERT_FALSE (driver.gaveUp());
     EXPECT_TRUE (driver.playedAllSteps());
     EXPECT_EQ (result.confirmed, tc.confirmed);
     EXPECT_EQ (result.text, juce::String (tc.text));

@@ -75,8 +75,9 @@ TEST (StandaloneApp, StartsUnderXAndShowsTheEditor)
                                                     app.getFullPathName() },
                                 0));
 
+    // Only a hang uses up the tries (two minutes): a busy machine makes the start slower, never a failure.
     juce::Rectangle<int> window;
-    for (int tries = 0; tries < 150 && window.isEmpty() && process.isRunning(); ++tries)
+    for (int tries = 0; tries < 1200 && window.isEmpty() && process.isRunning(); ++tries)
     {
         juce::Thread::sleep (100);
         window = sorvaneWindow();

@@ -1,7 +1,7 @@
+#include "helpers/AllocationCounter.h"
 #include "helpers/HostileStates.h"
 #include "helpers/ResidentMemory.h"
 #include "helpers/ProcessorFixture.h"
-#include "helpers/TimingLimits.h"
 #include "engine/StateBlock.h"
 #include "presets/PresetTestHome.h"
 
@@ -51,7 +51,7 @@ juce::MemoryBlock unusualState (GuipluginAudioProcessor& p)
 }
 } // namespace
 
-TEST (HostileState, EveryFamilyLeavesAFiniteInRangeInstanceInBoundedTimeAndMemory)
+TEST (HostileState, EveryFamilyLeavesAFiniteInRangeInstanceWithBoundedWorkAndMemory)
 {
     auto p = makeProcessor();
     p->prepareToPlay (48000.0, 32);
@@ -60,33 +60,60 @@ TEST (HostileState, EveryFamilyLeavesAFiniteInRangeInstanceInBoundedTimeAndMemor
 
     juce::AudioBuffer<float> block (2, 32);
     juce::Random random (18);
-    std::map<juce::String, std::pair<int, double>> slowestByFamily; // cases, ms
+
+    const auto allocationsToRestore = [&p] (const juce::MemoryBlock& bytes)
+    {
+        const ScopedAllocationCounter counter;
+        p->setStateInformation (bytes.getData(), (int) bytes.getSize());
+        return counter.count();
+    };
+
+    // A restore's work is what its decode builds, each item once; the
+    // allocations show that nothing beyond that grows with a block.
+    allocationsToRestore (good);
+    const auto goodAllocations = allocationsToRestore (good);
+    constexpr size_t kAllocationsPerItem = 8;
+
+    struct Figures
+    {
+        int cases = 0, mostItems = 0;
+        size_t mostAllocations = 0;
+    };
+    std::map<juce::String, Figures> byFamily;
     const auto memoryBefore = residentMiB();
 
     for (const auto& c : cases)
     {
         p->setStateInformation (good.getData(), (int) good.getSize());
 
-        // Processor time: a busy machine must not fail the limit.
-        const auto ms = cpuMillisecondsFor ([&]
-                                            { p->setStateInformation (c.bytes.getData(), (int) c.bytes.getSize()); });
-        auto& [count, slowest] = slowestByFamily[c.family];
-        ++count;
+        sorvane::StateBlockWork work;
+        sorvane::decodeStateBlock (c.bytes.getData(), c.bytes.getSize(), work);
+        const auto items = work.nodes + work.properties + work.arrayElements;
+        EXPECT_LE (work.nodes, sorvane::StateBlockLimits::maxNodes) << c.family << ": " << c.name;
+        EXPECT_LE (work.properties, sorvane::StateBlockLimits::maxProperties) << c.family << ": " << c.name;
+        EXPECT_LE (work.arrayElements, sorvane::StateBlockLimits::maxArrayElements) << c.family << ": " << c.name;
+        EXPECT_LE ((size_t) items, c.bytes.getSize()) << c.family << ": " << c.name;
 
-        if (c.bytes.getSize() < sorvane::kMaxStateBlockBytes)
+        const auto allocations = allocationsToRestore (c.bytes);
+        if (allocationCountingAvailable())
         {
-            slowest = std::max (slowest, ms);
-            EXPECT_LT (ms, 50.0 * kTimeLimitScale) << c.family << ": " << c.name;
+            EXPECT_LE (allocations, goodAllocations + kAllocationsPerItem * (size_t) items) << c.family << ": " << c.name;
         }
+
+        auto& figures = byFamily[c.family];
+        ++figures.cases;
+        figures.mostItems = std::max (figures.mostItems, items);
+        figures.mostAllocations = std::max (figures.mostAllocations, allocations);
 
         if (const auto problem = insanity (*p, block, random); problem.isNotEmpty())
             ADD_FAILURE() << c.family << ": " << c.name << ": " << problem;
     }
 
     const auto growth = residentMiB() - memoryBefore;
-    for (const auto& [family, figures] : slowestByFamily)
-        std::cout << "[ figures  ] " << family << ": " << figures.first << " blocks, slowest restore "
-                  << juce::String (figures.second, 2) << " ms" << std::endl;
+    std::cout << "[ figures  ] a good restore: " << goodAllocations << " allocations" << std::endl;
+    for (const auto& [family, figures] : byFamily)
+        std::cout << "[ figures  ] " << family << ": " << figures.cases << " blocks, at most " << figures.mostItems
+                  << " items decoded and " << figures.mostAllocations << " allocations in a restore" << std::endl;
     std::cout << "[ figures  ] resident memory grew by " << juce::String (growth, 1) << " MiB" << std::endl;
     EXPECT_LT (growth, 1024.0);
 

@@ -1,13 +1,15 @@
 #include "presets/PresetScanSupport.h"
 
-#include "helpers/TimingLimits.h"
 #include "presets/PresetScan.h"
 
 #include <gtest/gtest.h>
 
 using namespace sorvane::test;
 
-TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
+// Trees are built in a fresh home: the preset folder is "Presets", and links
+// may lead anywhere else in the home or out of it. The work a scan reports,
+// folders listed and entries looked at, shows every real folder walked once.
+TEST (PresetScanBounds, LinksAreFollowedOutOfThePresetFolderButNeverRoundNorTwice)
 {
     struct Case
     {
@@ -15,23 +17,47 @@ TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
         juce::StringArray tree;
         const char* categories;
         const char* flatList;
+        int foldersListed;
+        int entriesVisited;
     };
 
+    auto chain = linkChain (22);
+    for (auto& entry : chain)
+        entry = "Presets/" + entry.replace (" -> ", " -> Presets/");
+
     const Case cases[] = {
-        { "link to /", { "f.rcp", "Root -> /" }, "Factory(f=0)", "f.rcp" },
-        { "link to /usr", { "f.rcp", "Usr -> /usr", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
-        { "link to home and to the parent", { "f.rcp", "Home -> ~", "User/Up -> ..", "User/u.rcp" }, "Factory(f=1) User(u=0)", "User/u.rcp f.rcp" },
-        { "22-level chain of folder links", linkChain (22),
+        { "link to /", { "Presets/f.rcp", "Presets/Root -> /" }, "Factory(f=0)", "f.rcp", 1, 2 },
+        { "links to the home, the preset folder and its parent",
+          { "Presets/f.rcp", "Presets/Home -> ~", "Presets/Self -> Presets", "Presets/Up -> .", "Presets/User/Up -> Presets", "Presets/User/u.rcp" },
+          "Factory(f=1) User(u=0)",
+          "User/u.rcp f.rcp",
+          2,
+          7 },
+        { "User linked to a synced folder out there", { "Presets/f.rcp", "Presets/User -> Synced", "Synced/s.rcp", "Synced/Deep/d.rcp" }, "Factory(f=2) User(s=1)", "User/Deep/d.rcp User/s.rcp f.rcp", 3, 5 },
+        { "links out there leading round, back in and on",
+          { "Presets/User -> Synced", "Synced/s.rcp", "Synced/Loop -> Synced", "Synced/Home -> .", "Synced/Back -> Presets",
+            "Synced/Other -> Other", "Other/o.rcp", "Other/Again -> Synced" },
+          "User(s=1)",
+          "User/Other/o.rcp User/s.rcp",
+          3,
+          8 },
+        { "two links to one folder: walked once, under the first", { "Presets/A -> Synced", "Presets/B -> Synced", "Synced/s.rcp" }, "A(s=0)", "A/s.rcp", 2, 3 },
+        { "22-level chain of folder links inside", chain,
           "c00(p0=0) c01(p1=1) c02(p2=2) c03(p3=3) c04(p4=4) c05(p5=5) c06(p6=6) c07(p7=7) c08(p8=8) c09(p9=9) "
           "c10(p10=10) c11(p11=11) c12(p12=12) c13(p13=13) c14(p14=14) c15(p15=15) c16(p16=16) c17(p17=17) "
           "c18(p18=18) c19(p19=19) c20(p20=20) c21(p21=21)",
           "c00/p0.rcp c01/p1.rcp c02/p2.rcp c03/p3.rcp c04/p4.rcp c05/p5.rcp c06/p6.rcp c07/p7.rcp c08/p8.rcp "
           "c09/p9.rcp c10/p10.rcp c11/p11.rcp c12/p12.rcp c13/p13.rcp c14/p14.rcp c15/p15.rcp c16/p16.rcp "
-          "c17/p17.rcp c18/p18.rcp c19/p19.rcp c20/p20.rcp c21/p21.rcp" },
-        { "linked presets: inside counts, outside and dangling do not",
-          { "f.rcp", "Alias.rcp -> f.rcp", "Passwd.rcp -> /etc/passwd", "Gone.rcp -> nothing.rcp" },
-          "Factory(Alias=0,f=1)",
-          "Alias.rcp f.rcp" },
+          "c17/p17.rcp c18/p18.rcp c19/p19.rcp c20/p20.rcp c21/p21.rcp",
+          23,
+          22 + 21 * 3 + 1 },
+        { "linked presets: any regular file under the link's name, nothing dangling or special",
+          { "Presets/f.rcp", "Presets/Alias.rcp -> Presets/f.rcp", "Presets/Synced.rcp -> Elsewhere.rcp", "Elsewhere.rcp",
+            "Presets/Notes.rcp -> notes.txt", "notes.txt", "Presets/Gone.rcp -> Presets/nothing.rcp", "Presets/Null.rcp -> /dev/null" },
+          "Factory(Alias=0,f=1,Notes=2,Synced=3)",
+          "Alias.rcp f.rcp Notes.rcp Synced.rcp",
+          1,
+          6 },
     };
 
     for (const auto& c : cases)
@@ -39,16 +65,16 @@ TEST (PresetScanBounds, LinksAreNotFollowedOutOfThePresetFolderNorRoundInIt)
         SCOPED_TRACE (c.name);
         TemporaryHome home;
         const auto root = home.folder().getChildFile ("Presets");
-        buildTree (root, c.tree);
+        buildTree (home.folder(), c.tree);
 
-        sorvane::PresetFolderScan scan;
-        const auto ms = millisecondsFor ([&]
-                                         { scan = sorvane::scanPresetFolder (root, ".rcp"); });
+        const auto scan = sorvane::scanPresetFolder (root, ".rcp");
 
         EXPECT_EQ (describe (scan.categories), c.categories);
         EXPECT_EQ (describe (scan.presets, root), c.flatList);
         EXPECT_TRUE (scan.limitNote.isEmpty()) << scan.limitNote;
-        EXPECT_LT (ms, 1000.0);
+        EXPECT_FALSE (scan.work.reused);
+        EXPECT_EQ (scan.work.foldersListed, c.foldersListed);
+        EXPECT_EQ (scan.work.entriesVisited, c.entriesVisited);
     }
 }
 
@@ -62,6 +88,7 @@ TEST (PresetScanBounds, DepthAndEntryLimitsStopTheWalkAndSaySo)
 
         const auto scan = sorvane::scanPresetFolder (root, ".rcp");
         EXPECT_EQ (scan.presets.size(), 16u) << "levels 1 to 16 are walked";
+        EXPECT_EQ (scan.work.foldersListed, 17);
         EXPECT_TRUE (scan.limitNote.contains ("16 levels")) << scan.limitNote;
 
         const auto shallow = sorvane::scanPresetFolder (root, ".rcp", { 3, 1000 });
@@ -79,8 +106,22 @@ TEST (PresetScanBounds, DepthAndEntryLimitsStopTheWalkAndSaySo)
         const auto scan = sorvane::scanPresetFolder (root, ".rcp", { 16, 20 });
         EXPECT_EQ (scan.presets.size(), 19u) << "the folder Kit is one of the 20 entries";
         EXPECT_TRUE (scan.limitNote.contains ("more than 20 entries")) << scan.limitNote;
+        EXPECT_EQ (scan.work.entriesVisited, 20);
 
         EXPECT_TRUE (sorvane::scanPresetFolder (root, ".rcp", { 16, 31 }).limitNote.isEmpty());
+    }
+
+    {
+        // A link to a big folder out there is walked as far as the limits allow.
+        const auto root = home.folder().getChildFile ("Linked");
+        buildTree (home.folder(), { "Linked/Big -> Many" });
+
+        const auto scan = sorvane::scanPresetFolder (root, ".rcp", { 16, 20 });
+        for (const auto& preset : scan.presets)
+            EXPECT_TRUE (preset.getRelativePathFrom (root).startsWith ("Big/Kit/p")) << preset.getFullPathName();
+        EXPECT_EQ (scan.presets.size(), 18u) << "the link and the folder Kit are two of the 20 entries";
+        EXPECT_EQ (scan.work.entriesVisited, 20);
+        EXPECT_TRUE (scan.limitNote.contains ("more than 20 entries")) << scan.limitNote;
     }
 }
 

@@ -67,7 +67,7 @@ TEST (PresetScan, FolderTreesGiveTheseCategoriesAndFlatLists)
 
         { "name no file carries", { "a.rcp" }, "Gone", false, "Factory(a=0)", "a.rcp", -1, -1 },
 
-        // Links to folders are not followed: each real folder is walked once, at its own place.
+        // Links back into the folder are not followed: each real folder is walked once, at its own place.
         { "link cycles", { "User/u.rcp", "Bass/b.rcp", "f.rcp", "User/loop -> .", "Self -> .", "Bass/Alias -> User" }, "u", false, "Factory(f=2) Bass(b=0) User(u=1)", "Bass/b.rcp User/u.rcp f.rcp", 1, 1 },
     };
 

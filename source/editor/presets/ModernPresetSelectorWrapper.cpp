@@ -52,7 +52,16 @@ ModernPresetSelectorWrapper::~ModernPresetSelectorWrapper()
 
 void ModernPresetSelectorWrapper::refresh()
 {
-    refresh (sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension));
+    refresh (scanFolder());
+}
+
+sorvane::PresetFolderScan ModernPresetSelectorWrapper::scanFolder() const
+{
+    auto scan = sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension);
+    ++scanTally.scans;
+    scanTally.foldersListed += scan.work.foldersListed;
+    scanTally.entriesVisited += scan.work.entriesVisited;
+    return scan;
 }
 
 void ModernPresetSelectorWrapper::refresh (const sorvane::PresetFolderScan& scan)
@@ -74,7 +83,7 @@ void ModernPresetSelectorWrapper::collectAllPresets (const juce::File& folder, c
 
 int ModernPresetSelectorWrapper::getCurrentPresetIndex() const
 {
-    return sorvane::getCurrentPresetIndex (*presetManager);
+    return sorvane::findPresetIndex (scanFolder().presets, selectedName (*presetManager));
 }
 
 void ModernPresetSelectorWrapper::selectPresetByIndex (int index)
@@ -117,8 +126,7 @@ bool ModernPresetSelectorWrapper::findShownEntry (int index, juce::String& categ
 
 juce::File ModernPresetSelectorWrapper::resolvePick (int index) const
 {
-    std::vector<juce::File> flatList;
-    collectAllPresets (presetManager->presetFolder, presetManager->presetExtension, flatList);
+    const auto flatList = scanFolder().presets;
 
     const auto inList = index >= 0 && index < (int) flatList.size();
     juce::String category, name;
@@ -161,7 +169,7 @@ juce::File ModernPresetSelectorWrapper::selectedPresetFile() const
     if (chosenFile.existsAsFile() && chosenFile.getFileNameWithoutExtension() == name)
         return chosenFile;
 
-    const auto scan = sorvane::scanPresetFolder (presetManager->presetFolder, presetManager->presetExtension);
+    const auto scan = scanFolder();
     const auto& flatList = scan.presets;
 
     const auto carriesName = [&name] (const juce::File& f)

@@ -33,6 +33,19 @@ public:
     /** Rescans the folder and hands the result to the selector. */
     void refresh();
 
+    /** Scans the preset folder, adding what it cost to getScanTally(). */
+    sorvane::PresetFolderScan scanFolder() const;
+
+    /** What every scan of this browser has cost together: scans made (walks
+        and reused ones), folders listed and entries looked at. */
+    struct ScanTally
+    {
+        int scans = 0;
+        int foldersListed = 0;
+        int entriesVisited = 0;
+    };
+    const ScanTally& getScanTally() const noexcept { return scanTally; }
+
     /** Hands the selector a scan just taken of the preset folder. */
     void refresh (const sorvane::PresetFolderScan& scan);
 
@@ -97,6 +110,7 @@ private:
     juce::String scanNote;
     juce::String lastShownText;
     juce::File chosenFile;
+    mutable ScanTally scanTally;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernPresetSelectorWrapper)
 };

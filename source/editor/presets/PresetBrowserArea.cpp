@@ -169,8 +169,7 @@ void PresetBrowserArea::stepPreset (bool forward)
         return;
 
     // One scan serves the step and the refresh after it: loading leaves the folder as it is.
-    const auto& manager = *presetBrowser->presetManager;
-    const auto scan = sorvane::scanPresetFolder (manager.presetFolder, manager.presetExtension);
+    const auto scan = presetBrowser->scanFolder();
     const auto& flatList = scan.presets;
 
     if (flatList.empty())

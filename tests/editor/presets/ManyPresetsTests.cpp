@@ -2,24 +2,24 @@
 #include "PresetMenuTestSupport.h"
 
 #include "editor/DialogTestSupport.h"
-#include "helpers/TimingLimits.h"
+#include "editor/presets/PresetSubMenu.h"
+#include "helpers/GuiWorkCounts.h"
+#include "helpers/ManyPresetFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 
 // A folder of 10,000 presets: the browser opens, the menu opens and Next steps
-// without scanning more than once per action.
+// doing work bounded by the folder, not by the machine's speed (the times are
+// the benchmark's).
 using namespace sorvane::test;
+using namespace sorvane::test::manyPresets;
 
 namespace
 {
-constexpr int kFactoryPresets = 5000;
-constexpr int kFolders = 5;
-constexpr int kPresetsPerFolder = 1000;
-
-juce::String presetName (int i) { return "Preset " + juce::String (i).paddedLeft ('0', 5); }
+/** Far below one per preset: the area, the selector and its buttons. */
+constexpr int kFewComponents = 16;
 } // namespace
 
 class ManyPresets : public PresetBrowserFixture
@@ -27,73 +27,39 @@ class ManyPresets : public PresetBrowserFixture
 protected:
     void SetUp() override
     {
-        // Each file carries its own name, as a saved preset does.
-        auto tree = treeOf (saveState (*processor));
-        const auto writeAs = [&] (const juce::File& file)
-        {
-            tree.setProperty (manager.currentPresetId, file.getFileNameWithoutExtension(), nullptr);
-            juce::MemoryBlock block;
-            juce::MemoryOutputStream out (block, false);
-            tree.writeToStream (out);
-            out.flush();
-            writeBytes (file, block);
-        };
-
-        int n = 0;
-        for (int i = 0; i < kFactoryPresets; ++i)
-            writeAs (folder.getChildFile (presetName (n++) + ".rcp"));
-
-        for (int f = 0; f < kFolders; ++f)
-            for (int i = 0; i < kPresetsPerFolder; ++i)
-                writeAs (folder.getChildFile ("Bank " + juce::String (f) + "/" + presetName (n++) + ".rcp"));
-
-        // As users have it: a folder written long before it is browsed.
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findDirectories))
-            entry.getFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
-        folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
-    }
-
-    static void report (const char* what, double ms)
-    {
-        std::cout << "[ figures  ] " << what << ": " << juce::String (ms, 1) << " ms" << std::endl;
+        manyPresets::write (manager, treeOf (saveState (*processor)));
+        manyPresets::age (folder);
     }
 };
 
-TEST_F (ManyPresets, BrowserOpensAndNextStepsWithinTheirTimes)
+TEST_F (ManyPresets, BrowserOpensWithOneWalkAndEachNextScansOnce)
 {
-    const auto openMs = cpuMillisecondsFor ([this]
-                                            { makeArea(); });
-    report ("browser opens with 10,000 presets (processor time)", openMs);
-    EXPECT_LT (openMs, 1000.0 * kTimeLimitScale);
+    makeArea();
+    const auto& tally = browser().getScanTally();
+
+    EXPECT_EQ (tally.scans, 1);
+    EXPECT_EQ (tally.foldersListed, kFolders + 1);
+    EXPECT_EQ (tally.entriesVisited, kEntries) << "each entry looked at once";
+    EXPECT_LE (descendantsOf (*parent), kFewComponents) << "nothing is built per preset";
 
     ASSERT_EQ (browser().getShownCategories().size(), (size_t) kFolders + 1);
     EXPECT_EQ (browser().getShownCategories().front().presets.size(), kFactoryPresets + 1) << "with Default";
 
-    // Processor time, not wall time: other builds may be loading the machine.
-    double slowest = 0.0, total = 0.0, wall = 0.0;
     juce::String previous = selectedName();
-    constexpr int presses = 20;
 
-    for (int i = 0; i < presses; ++i)
+    for (int i = 0; i < 20; ++i)
     {
-        double ms = 0.0;
-        wall += millisecondsFor ([&]
-                                 { ms = cpuMillisecondsFor ([this]
-                                                            { area().nextPresetAction(); }); });
-        slowest = std::max (slowest, ms);
-        total += ms;
+        const auto before = tally;
+        area().nextPresetAction();
 
+        EXPECT_EQ (tally.scans - before.scans, 1) << "the step and the refresh after it share one scan";
+        EXPECT_LE (tally.entriesVisited - before.entriesVisited, kEntries);
         EXPECT_NE (selectedName(), previous) << "Next loaded another preset";
         previous = selectedName();
     }
-
-    report ("Next, mean of 20 (processor time)", total / presses);
-    report ("Next, slowest of 20 (processor time)", slowest);
-    report ("Next, mean of 20 (wall clock)", wall / presses);
-    EXPECT_LT (slowest, 50.0 * kTimeLimitScale);
 }
 
-TEST_F (ManyPresets, MenuOpensWithTheCurrentCategoryWithinASecond)
+TEST_F (ManyPresets, MenuOpensWithTheCurrentCategoryPaintingOnlyTheRowsThatShow)
 {
     SKIP_WITHOUT_DISPLAY();
     makeArea();
@@ -107,17 +73,28 @@ TEST_F (ManyPresets, MenuOpensWithTheCurrentCategoryWithinASecond)
     browser().refresh();
 
     auto& selector = browser().presetSelector;
-    const auto ms = millisecondsFor ([&]
-                                     {
-        selector.showMenu();
-        EXPECT_TRUE (dispatchUntil ([&] { return selector.getMenu()->getSubMenu()->isVisible(); })); });
-    report ("menu opens with its 5,001-preset category", ms);
-    EXPECT_LT (ms, 1000.0 * kTimeLimitScale);
+    selector.showMenu();
+    ASSERT_TRUE (dispatchUntil ([&]
+                                { return selector.getMenu()->getSubMenu()->isVisible(); }));
 
-    const auto& items = selector.getMenu()->getSubMenu()->getItems();
+    auto& menu = *selector.getMenu();
+    auto& subMenu = *menu.getSubMenu();
+    const auto& items = subMenu.getItems();
     EXPECT_EQ (items.size(), (size_t) kFactoryPresets + 1);
     EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const auto& item)
                               { return item.isCurrent && item.name == presetName (4321); }));
+
+    // Rows are drawn, not built: no component per preset. A paint draws the
+    // rows that show, so the whole list costs what a short one costs.
+    EXPECT_LE (descendantsOf (menu) + descendantsOf (subMenu), kFewComponents);
+
+    PresetSubMenu shortList;
+    std::vector<PresetSubMenu::MenuItem> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back ({ presetName (i), i, i == 12 });
+    shortList.setItems (twenty);
+    ASSERT_EQ (shortList.getHeight(), subMenu.getHeight()) << "both show as many rows";
+    EXPECT_LE (drawingOperationsToPaint (subMenu), drawingOperationsToPaint (shortList) * 3 / 2);
 
     selector.hideMenu();
     runPostedSteps();

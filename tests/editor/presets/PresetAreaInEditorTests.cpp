@@ -103,7 +103,7 @@ TEST_F (PresetAreaInEditorLifetime, HostClosesTheEditorWhileASaveOrDeleteDialogI
         uitest::clickOn (save ? (juce::Component&) area->getSaveButton() : area->getDeleteButton());
 
         EXPECT_TRUE (driver.playedAllSteps());
-        EXPECT_FALSE (driver.timedOut());
+        EXPECT_FALSE (driver.gaveUp());
         EXPECT_EQ (host.editor, nullptr);
         EXPECT_EQ (uitest::findOpenDialog(), nullptr);
         EXPECT_EQ (manager.presetFolder.findChildFiles (juce::File::findFilesAndDirectories, true).size(), before);

@@ -40,7 +40,7 @@ TEST_F (PresetBrowserDesktop, SaveThroughTheRealDialogTypingAName)
 
     EXPECT_TRUE (driver.sawDialog());
     EXPECT_TRUE (driver.playedAllSteps());
-    EXPECT_FALSE (driver.timedOut());
+    EXPECT_FALSE (driver.gaveUp());
     EXPECT_EQ (uitest::findOpenDialog(), nullptr);
 
     EXPECT_TRUE (folder.getChildFile ("User/Warm Lead.rcp").existsAsFile());
@@ -124,7 +124,7 @@ TEST_F (PresetBrowserDesktopLifetime, ClosingTheEditorOrTheAreaWhileADialogIsOpe
         uitest::clickOn (c.save ? (juce::Component&) area().getSaveButton() : area().getDeleteButton());
 
         EXPECT_TRUE (driver.playedAllSteps());
-        EXPECT_FALSE (driver.timedOut());
+        EXPECT_FALSE (driver.gaveUp());
         EXPECT_EQ (uitest::findOpenDialog(), nullptr);
         EXPECT_EQ (everythingInHome(), before) << "nothing saved or deleted";
         EXPECT_EQ (selectedName(), "Keep");

@@ -163,11 +163,10 @@ void expectWheelSteps (List& list, std::initializer_list<WheelStep> steps, juce:
     }
 }
 
-/** Runs the message loop until `done` holds, within a bound generous enough that a
-    loaded machine only makes a test slower, never flaky. */
+/** Runs the message loop until `done` holds (uitest::dispatchUntil). */
 inline bool dispatchUntil (const std::function<bool()>& done)
 {
-    return uitest::dispatchUntil (done, 20000);
+    return uitest::dispatchUntil (done);
 }
 
 /** Runs every step posted so far: posted steps run in posting order. */

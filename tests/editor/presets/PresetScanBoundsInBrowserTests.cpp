@@ -1,8 +1,6 @@
 #include "PresetBrowserTestSupport.h"
 #include "presets/PresetScanSupport.h"
 
-#include "helpers/TimingLimits.h"
-
 #include <gtest/gtest.h>
 
 using namespace sorvane::test;
@@ -11,17 +9,23 @@ class PresetScanBoundsInBrowser : public PresetBrowserFixture
 {
 };
 
-TEST_F (PresetScanBoundsInBrowser, TheBrowserOpensAtOnceOnHostileFoldersAndShowsWhatALimitLeftOut)
+TEST_F (PresetScanBoundsInBrowser, TheBrowserWalksEachFolderOnceOnHostileFoldersAndShowsWhatALimitLeftOut)
 {
-    buildTree (folder, { "Root -> /", "Usr -> /usr", "Home -> ~", "User/Up -> .." });
+    const auto out = home.folder().getChildFile ("Out");
+    buildTree (out, juce::StringArray { "o.rcp", "Loop -> .", "Back -> " + folder.getFullPathName() });
+    buildTree (folder, juce::StringArray { "Root -> /", "Home -> ~", "User/Up -> ..", "Out -> " + out.getFullPathName() });
     buildTree (folder, linkChain (22));
 
-    const auto ms = millisecondsFor ([this]
-                                     { makeArea(); });
-    EXPECT_LT (ms, 1000.0);
-    EXPECT_EQ (browser().getShownCategories().size(), 23u) << "Factory and c00 ... c21";
+    makeArea();
+    EXPECT_EQ (browser().getShownCategories().size(), 24u) << "Factory, c00 ... c21 and Out";
     EXPECT_TRUE (browser().getScanNote().isEmpty());
     EXPECT_TRUE (browser().presetSelector.getTooltip().isEmpty());
+
+    // The preset folder, User, the 22 chained folders and Out, each listed once.
+    const auto& tally = browser().getScanTally();
+    EXPECT_EQ (tally.scans, 1);
+    EXPECT_EQ (tally.foldersListed, 25);
+    EXPECT_EQ (tally.entriesVisited, 27 + 1 + 22 * 3 - 2 + 3) << "every entry of those folders once";
 
     buildTree (folder, deepTree (18));
     browser().refresh();
