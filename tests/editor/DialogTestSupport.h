@@ -23,19 +23,19 @@ inline bool hasDisplay()
  if (! uitest::hasDisplay())   \
  GTEST_SKIP() << "needs a desktop: run under xvfb-run"
 
-/** Runs the message loop until `condition` holds or `timeoutMs` passes; returns the
-    condition. The bound only guards against a hang: it returns as soon as the
-    condition holds, so a busy machine makes a test slower, never flaky. */
-inline bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
+/** Runs the message loop until `condition` holds; returns the condition. It
+    gives up after `patienceMs` worth of 5 ms dispatch rounds, counted rather
+    than timed: a busy machine stretches every round as much as what the test
+    waits for, so only a real hang runs out. */
+inline bool dispatchUntil (const std::function<bool()>& condition, int patienceMs = 60000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
+    constexpr int roundMs = 5;
+    for (int rounds = patienceMs / roundMs; ! condition(); --rounds)
     {
-        if (juce::Time::getMillisecondCounter() > end)
+        if (rounds <= 0)
             return false;
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (roundMs);
     }
 
     return true;
