@@ -45,8 +45,10 @@ tsan="$SORVANE_ROOT/build-tsan"
 configure_sanitized "$tsan" thread -DSORVANE_BUILD_BENCHMARKS=OFF
 cmake --build "$tsan" -j "$jobs" --target SorvaneConcurrencyTests
 
+# The timeout only catches a hang: on a machine busy with other work the
+# longest suite takes several times its usual few minutes.
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite"
-(cd "$asan" && xvfb ctest --output-on-failure -j "$jobs" --timeout 900)
+(cd "$asan" && xvfb ctest --output-on-failure -j "$jobs" --timeout 3600)
 
 echo "== ThreadSanitizer: *Concurrency*"
 xvfb "$tsan/tests/SorvaneConcurrencyTests" --gtest_filter='*Concurrency*' --gtest_brief=1
