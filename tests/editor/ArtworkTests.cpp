@@ -1,5 +1,6 @@
 #include "editor/ArtworkCatalogue.h"
 #include "editor/EmbeddedImages.h"
+#include "helpers/TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -88,15 +89,7 @@ TEST (EmbeddedArtwork, KnobFramesDiffer)
 
 namespace
 {
-juce::File testOutputFolder()
-{
-    const char* configured = std::getenv ("SORVANE_TEST_OUTPUT");
-    auto folder = configured != nullptr && *configured != 0
-                      ? juce::File (juce::String (juce::CharPointer_UTF8 (configured)))
-                      : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sorvane-test-output");
-    folder.createDirectory();
-    return folder;
-}
+using sorvane::test::testOutputFolder;
 
 /** The frames worth looking at in a strip of this many frames. */
 std::vector<int> framesToShow (int frames)

@@ -3,6 +3,7 @@
 #include "editor/EditorSettings.h"
 #include "editor/PluginEditor.h"
 #include "helpers/ProcessorFixture.h"
+#include "helpers/TestOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -149,14 +150,4 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** The folder where tests leave files for people to look at. */
-inline juce::File testOutputFolder()
-{
-    const auto* env = std::getenv ("SORVANE_TEST_OUTPUT");
-    auto folder = env != nullptr && juce::File::isAbsolutePath (env)
-                      ? juce::File (env)
-                      : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sorvane-test-output");
-    folder.createDirectory();
-    return folder;
-}
 } // namespace sorvane::test

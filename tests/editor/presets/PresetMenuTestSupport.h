@@ -2,6 +2,7 @@
 
 #include "editor/DialogTestSupport.h"
 #include "editor/presets/DesktopMouse.h"
+#include "helpers/TestOutput.h"
 #include "presets/PresetCategory.h"
 
 #include <gtest/gtest.h>
@@ -163,11 +164,8 @@ void expectWheelSteps (List& list, std::initializer_list<WheelStep> steps, juce:
     }
 }
 
-/** Runs the message loop until `done` holds (uitest::dispatchUntil). */
-inline bool dispatchUntil (const std::function<bool()>& done)
-{
-    return uitest::dispatchUntil (done);
-}
+// The one message-loop wait of the desktop tests, under this namespace too.
+using uitest::dispatchUntil;
 
 /** Runs every step posted so far: posted steps run in posting order. */
 inline bool runPostedSteps()
@@ -179,14 +177,4 @@ inline bool runPostedSteps()
                           { return *ran; });
 }
 
-/** Where rendered images go for people to look at. */
-inline juce::File testOutputFolder()
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("SORVANE_TEST_OUTPUT", {});
-    const auto folder = path.isNotEmpty() ? juce::File (path)
-                                          : juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                .getChildFile ("sorvane-test-output");
-    folder.createDirectory();
-    return folder;
-}
 } // namespace sorvane::test
