@@ -206,6 +206,9 @@ TEST (EmbeddedModels, ReleaseTimeRisesWithRecovery)
         double previous = 0.0;
         for (int recovery = 0; recovery < 4; ++recovery)
         {
+            // A slot carrying a shorter recovery's weights releases like it.
+            if (sorvane::test::reached::carriedFrom.count (base + recovery) != 0)
+                continue;
             const double ms = releaseMs (base + recovery);
             EXPECT_GT (ms, previous * leastStep) << "recovery " << recovery;
             previous = ms;

@@ -117,4 +117,7 @@ inline const std::map<int, double> freshThdDb {
     { 58, -25.2 }, { 59, -28.6 },
 };
 
+// slots that ship a sibling's weights (a shorter recovery's), and the sibling
+inline const std::map<int, int> carriedFrom { };
+
 } // namespace sorvane::test::reached

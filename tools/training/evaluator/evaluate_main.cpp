@@ -245,10 +245,11 @@ int main (int argc, char** argv)
         const std::time_t now = std::time (nullptr);
         char stamp[64];
         std::strftime (stamp, sizeof (stamp), "%Y-%m-%d %H:%M UTC", std::gmtime (&now));
-        const std::string table = modelTable (metrics, parseSources (readFile (o.sources)), currentRecipe, stamp);
+        const auto sources = parseSources (readFile (o.sources));
+        const std::string table = modelTable (metrics, sources, currentRecipe, stamp);
         if (! juce::File (o.table).replaceWithText (table))
             throw std::runtime_error ("cannot write " + o.table);
-        if (! juce::File (o.misses).replaceWithText (missesHeader (metrics)))
+        if (! juce::File (o.misses).replaceWithText (missesHeader (metrics, sources)))
             throw std::runtime_error ("cannot write " + o.misses);
         double total = 0.0;
         for (const Metrics& m : metrics)

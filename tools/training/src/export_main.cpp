@@ -1,6 +1,8 @@
 // Writes all 60 model files from the checkpoints, the forward fixture and where each model came from.
 // A slot without a checkpoint of its own exports its nearest trained ancestor's
-// weights (and the table says so), so the plug-in always has 60 files.
+// weights (and the table says so), so the plug-in always has 60 files; a slot
+// listed in carried_weights.tsv exports its sibling's.
+#include "carried_weights.h"
 #include "checkpoint.h"
 #include "command_line.h"
 #include "evaluation.h"
@@ -25,6 +27,7 @@ struct Options
     std::string models = SORVANE_MODELS_DIR;
     std::string sources = SORVANE_SOURCES_PATH;
     std::string fixture = SORVANE_FIXTURE_PATH;
+    std::string carried = SORVANE_CARRIED_PATH;
     std::vector<int> printOnly; // evaluate these slots' checkpoints, print, write nothing
 };
 
@@ -45,10 +48,12 @@ Options parse (int argc, char** argv)
             o.sources = value();
         else if (a == "--fixture")
             o.fixture = value();
+        else if (a == "--carried")
+            o.carried = value();
         else if (a == "--print")
             o.printOnly = parseSlotList (value());
         else
-            throw args.unknown ("sorvane_export [--checkpoints DIR] [--models DIR] [--fixture FILE] [--sources FILE] [--print SLOTS]");
+            throw args.unknown ("sorvane_export [--checkpoints DIR] [--models DIR] [--fixture FILE] [--sources FILE] [--carried FILE] [--print SLOTS]");
     }
     return o;
 }
@@ -120,15 +125,25 @@ int main (int argc, char** argv)
         }
         if (! o.printOnly.empty())
             return 0;
+        const std::vector<int> carried = loadCarriedWeights (o.carried);
         std::vector<ModelSource> sources (numSlots);
         std::vector<LstmParameters> weights (numSlots);
         for (int slot = 0; slot < numSlots; ++slot)
         {
-            for (int s = slot; s >= 0; s = parentSlot (s))
+            ModelSource& source = sources[static_cast<size_t> (slot)];
+            const int from = carried[static_cast<size_t> (slot)];
+            // A carried slot still reports the training its own weights had.
+            if (from != slot)
+                if (const auto own = loadCheckpoint (o.folder, slot))
+                {
+                    source.trainMinutes = own->trainSeconds / 60.0;
+                    source.recipeMinutes = own->recipeSeconds / 60.0;
+                    source.recipe = own->recipe;
+                }
+            for (int s = from; s >= 0; s = parentSlot (s))
                 if (auto c = loadBestOrLatest (o.folder, s))
                 {
                     weights[static_cast<size_t> (slot)] = c->params;
-                    ModelSource& source = sources[static_cast<size_t> (slot)];
                     source.weightsOf = s;
                     if (s == slot)
                     {

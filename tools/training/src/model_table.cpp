@@ -87,12 +87,16 @@ drift <= %.1f dB; error after 40 s <= %.0f dB, and below threshold within %.1f d
 THD+N <= %.0f dB after an onset and <= %.0f dB for a fresh instance. Music: correlation at least
 %.2f, RMS difference <= %.1f dB.
 
-"weights": own checkpoint, or the slot whose weights a slot without one carries. Training minutes:
-all training of these weights, and in brackets the part on the current recipe (%d).
+"weights": own checkpoint, or the slot whose weights a slot carries: a slot without a checkpoint,
+or one listed in carried_weights.tsv, whose own training (at least an hour on the current recipe)
+still left it drifting, boosting, squeezing quiet input or reducing less than its compress twin;
+it carries the nearest sound sibling of the same family, attack and ratio with a shorter recovery.
+Training minutes: all training of the slot's own weights (for a carried slot, the weights set
+aside), and in brackets the part on the current recipe (%d).
 )";
 } // namespace
 
-std::string missesHeader (const std::vector<Metrics>& metrics)
+std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector<ModelSource>& sources)
 {
     using T = Targets;
     struct Reading
@@ -176,6 +180,12 @@ std::string missesHeader (const std::vector<Metrics>& metrics)
         }
         t += count > 0 ? "\n};\n\n" : " };\n\n";
     }
+    t += "// slots that ship a sibling's weights (a shorter recovery's), and the sibling\ninline const std::map<int, int> carriedFrom {";
+    int carried = 0;
+    for (size_t slot = 0; slot < sources.size(); ++slot)
+        if (sources[slot].weightsOf >= 0 && sources[slot].weightsOf != static_cast<int> (slot))
+            t += (carried++ % 8 == 0 ? "\n    { " : " { ") + std::to_string (slot) + ", " + std::to_string (sources[slot].weightsOf) + " },";
+    t += carried > 0 ? "\n};\n\n" : " };\n\n";
     return t + "} // namespace sorvane::test::reached\n";
 }
 

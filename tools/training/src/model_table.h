@@ -25,6 +25,7 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
                         const std::string& stamp);
 // tests/model/EmbeddedModelMisses.h: for the behaviour tests of the embedded
 // models, what each model reaches where it misses one of their targets (the
-// worst of the rates it runs at, rounded up), at the default drive and Drive 1.0.
-std::string missesHeader (const std::vector<Metrics>& metrics);
+// worst of the rates it runs at, rounded up), at the default drive and Drive 1.0,
+// and which slots ship a sibling's weights.
+std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector<ModelSource>& sources);
 } // namespace sorvane::training

@@ -25,6 +25,15 @@ int compressTwinOf (int slot)
     return slotForSetting (s);
 }
 
+int shorterRecoverySibling (int slot)
+{
+    SlotSetting s = settingForSlot (slot);
+    if (s.recovery == 0)
+        return -1;
+    --s.recovery;
+    return slotForSetting (s);
+}
+
 int parentSlot (int slot)
 {
     const SlotSetting s = settingForSlot (slot);

@@ -32,6 +32,9 @@ int slotForSetting (const SlotSetting& s);
 // The compress setting with a limit slot's rate, attack and recovery.
 int compressTwinOf (int slot);
 
+// The same family, attack and ratio with the next shorter recovery, or -1 at recovery 0.
+int shorterRecoverySibling (int slot);
+
 // The slot whose weights seed a fine-tune of this one, or -1 for a slot trained from scratch.
 int parentSlot (int slot);
 
