@@ -33,7 +33,8 @@ struct Checkpoint
 };
 
 // Kind::latest is where training resumes; Kind::best keeps the round whose
-// closing evaluation scored best, which is what gets exported.
+// closing evaluation scored best (fewest faults, then lowest shortfall), which
+// is what gets exported.
 enum class CheckpointKind
 {
     latest,

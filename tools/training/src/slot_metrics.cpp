@@ -491,11 +491,37 @@ double timeFactor (double model, double reference)
     return std::exp (timeError (model, reference));
 }
 
+namespace
+{
+// How far a reading is past its limit; no reading counts as none.
+double over (double v, double limit)
+{
+    return std::isnan (v) ? 0.0 : std::max (0.0, v - limit);
+}
+} // namespace
+
+double faultExcessDb (const Metrics& m)
+{
+    using T = Targets;
+    double s = over (m.heldBelowGainDb, T::maxHeldBelowGainDb) + over (m.boostDb, T::maxBoostDb) + over (m.orderDb, T::maxOrderDb);
+    for (const DriveMetrics& d : m.drives)
+        s += over (d.driftDb, T::maxDriftDb);
+    return s;
+}
+
+bool keepsBetter (const Metrics& a, const Metrics& b)
+{
+    // Below a hundredth of a dB the readings are noise.
+    constexpr double faultNoiseDb = 0.01;
+    const double fa = faultExcessDb (a), fb = faultExcessDb (b);
+    if (std::abs (fa - fb) > faultNoiseDb)
+        return fa < fb;
+    return shortfall (a) <= shortfall (b);
+}
+
 double shortfall (const Metrics& m)
 {
     using T = Targets;
-    const auto over = [] (double v, double limit)
-    { return std::isnan (v) ? 0.0 : std::max (0.0, v - limit); };
     const auto timeMiss = [] (double model, double reference)
     { return std::max (0.0, timeError (model, reference) - std::log (T::maxTimeFactor)); };
     double s = std::max (0.0, std::log (m.esr / T::maxEsr)) + 3.0 * over (m.belowGainDb, T::maxBelowGainDb)

@@ -179,6 +179,14 @@ bool passes (const Metrics& m);
 // 0 when every target is met, else the sum of the misses, each in a unit that
 // makes the usual misses of similar size (dB, log-factors).
 double shortfall (const Metrics& m);
+// How far the plainly wrong results go past their limits, in dB: drift on a
+// held tone, quiet input squeezed after 40 s, boost, and less reduction than
+// the compress twin. 0 when there are none.
+double faultExcessDb (const Metrics& m);
+// Whether a round measuring `a` is the better one to keep than one measuring
+// `b`: fewer faults first (a round must not trade one for quality), then the
+// lower shortfall; a tie keeps `a`.
+bool keepsBetter (const Metrics& a, const Metrics& b);
 // "pass", or each miss and by how much in plain words.
 std::string misses (const Metrics& m);
 

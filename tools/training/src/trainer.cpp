@@ -177,7 +177,7 @@ void trainRound (Checkpoint& c, double seconds, const TrainingConfig& config, co
     c.evaluated = true;
     saveCheckpoint (folder, c);
     const auto best = loadCheckpoint (folder, c.slot, CheckpointKind::best);
-    if (! best || ! best->evaluated || best->recipe != c.recipe || shortfall (c.lastMetrics) <= shortfall (best->lastMetrics))
+    if (! best || ! best->evaluated || best->recipe != c.recipe || keepsBetter (c.lastMetrics, best->lastMetrics))
         saveCheckpoint (folder, c, CheckpointKind::best);
 }
 } // namespace sorvane::training
