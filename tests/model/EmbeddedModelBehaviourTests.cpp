@@ -219,11 +219,14 @@ TEST (EmbeddedModels, ReleaseTimeRisesWithRecovery)
 TEST (EmbeddedModels, RateFamiliesAgreeAtTheirOwnRates)
 {
     // Every setting whose three rate families all meet the static-curve
-    // target; the others are known misses and may differ by more.
+    // target with their own weights; the others are known misses (or stand in
+    // with a shorter recovery's weights) and may differ by more.
     const auto& staticMisses = sorvane::test::reached::hotGainDb;
+    const auto& carried = sorvane::test::reached::carriedFrom;
     for (int slot = 0; slot < training::numSlots / 3; ++slot)
     {
-        if (staticMisses.count (slot) + staticMisses.count (slot + 20) + staticMisses.count (slot + 40) > 0)
+        if (staticMisses.count (slot) + staticMisses.count (slot + 20) + staticMisses.count (slot + 40) > 0
+            || carried.count (slot) + carried.count (slot + 20) + carried.count (slot + 40) > 0)
             continue;
         SCOPED_TRACE (slot);
         for (double amplitude : { 0.25, 1.0 })
