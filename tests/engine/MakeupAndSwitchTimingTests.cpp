@@ -83,6 +83,7 @@ TEST (ModelSwitchTiming, MuteTimeIsTheSameAtEveryBlockSize)
         if (first < 0.0)
             first = ms;
         EXPECT_EQ (ms, first) << block;
+        // Rendered audio (samples below -6 dB over the rate), not a clock.
         EXPECT_LE (ms, 66.0) << block; // 65 ms before, at 512-sample blocks only
     }
 }
