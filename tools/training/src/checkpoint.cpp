@@ -69,14 +69,17 @@ bool getMetrics (std::istream& is, Metrics& m)
 
 std::string checkpointPath (const std::string& folder, int slot, CheckpointKind kind)
 {
-    char name[32];
-    std::snprintf (name, sizeof (name), kind == CheckpointKind::best ? "slot%02d.best.ckpt" : "slot%02d.ckpt", slot);
+    const char* const suffix = kind == CheckpointKind::best ? ".best" : kind == CheckpointKind::exported ? ".exported"
+                                                                                                         : "";
+    char name[40];
+    std::snprintf (name, sizeof (name), "slot%02d%s.ckpt", slot, suffix);
     return folder + "/" + name;
 }
 
-std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, CheckpointKind kind)
+namespace
 {
-    const std::string path = checkpointPath (folder, slot, kind);
+std::optional<Checkpoint> readCheckpoint (const std::string& path, int slot)
+{
     std::ifstream is (path, std::ios::binary);
     if (! is)
         return std::nullopt;
@@ -117,6 +120,19 @@ std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, C
     if (! is || c.slot != slot)
         throw std::runtime_error ("checkpoint: truncated or mismatched " + path);
     return c;
+}
+} // namespace
+
+std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, CheckpointKind kind)
+{
+    return readCheckpoint (checkpointPath (folder, slot, kind), slot);
+}
+
+Checkpoint loadCheckpointFile (const std::string& path, int slot)
+{
+    if (auto c = readCheckpoint (path, slot))
+        return std::move (*c);
+    throw std::runtime_error ("checkpoint: cannot read " + path);
 }
 
 void saveCheckpoint (const std::string& folder, const Checkpoint& c, CheckpointKind kind)

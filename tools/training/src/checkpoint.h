@@ -33,16 +33,20 @@ struct Checkpoint
 };
 
 // Kind::latest is where training resumes; Kind::best keeps the round whose
-// closing evaluation scored best (fewest faults, then lowest shortfall), which
-// is what gets exported.
+// closing evaluation scored best (fewest faults, then lowest shortfall);
+// Kind::exported is the round the shipped model file was written from, kept
+// so the files can be written again from the checkpoints alone.
 enum class CheckpointKind
 {
     latest,
-    best
+    best,
+    exported
 };
 
 std::string checkpointPath (const std::string& folder, int slot, CheckpointKind kind = CheckpointKind::latest);
 std::optional<Checkpoint> loadCheckpoint (const std::string& folder, int slot, CheckpointKind kind = CheckpointKind::latest);
+// Any checkpoint file of `slot` (a copy kept elsewhere); throws if it is missing or another slot's.
+Checkpoint loadCheckpointFile (const std::string& path, int slot);
 // Writes a temporary sibling, then renames it over the old file.
 void saveCheckpoint (const std::string& folder, const Checkpoint& c, CheckpointKind kind = CheckpointKind::latest);
 } // namespace sorvane::training

@@ -1,7 +1,10 @@
 // Writes all 60 model files from the checkpoints, the forward fixture and where each model came from.
-// A slot without a checkpoint of its own exports its nearest trained ancestor's
-// weights (and the table says so), so the plug-in always has 60 files; a slot
-// listed in carried_weights.tsv exports its sibling's.
+// Each slot exports its kept exported round (slotNN.exported.ckpt), so the
+// shipped files can be written again from the checkpoints alone; `--take`
+// moves a slot on to its best round or a kept copy of any round. A slot without
+// an exported round exports its best, and one without a checkpoint of its own
+// its nearest trained ancestor's weights (the table says so), so the plug-in
+// always has 60 files; a slot listed in carried_weights.tsv exports its sibling's.
 #include "carried_weights.h"
 #include "checkpoint.h"
 #include "command_line.h"
@@ -14,6 +17,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,8 +34,22 @@ struct Options
     std::string sources = SORVANE_SOURCES_PATH;
     std::string fixture = SORVANE_FIXTURE_PATH;
     std::string carried = SORVANE_CARRIED_PATH;
-    std::vector<int> printOnly; // evaluate these slots' checkpoints, print, write nothing
+    std::vector<int> printOnly;      // evaluate these slots' checkpoints, print, write nothing
+    std::map<int, std::string> take; // slot -> checkpoint file to ship ("" = its best round)
+    std::vector<int> adopt;          // slots whose current model file becomes their exported round
+    bool check = false;              // compare with the files instead of writing them
 };
+
+// "8" (its best round) or "8=path/to/slot08.ckpt".
+void parseTake (const std::string& text, std::map<int, std::string>& take)
+{
+    const auto eq = text.find ('=');
+    const std::vector<int> slots = parseSlotList (text.substr (0, eq));
+    if (eq != std::string::npos && slots.size() != 1)
+        throw std::invalid_argument ("--take SLOT=FILE names one slot");
+    for (int slot : slots)
+        take[slot] = eq == std::string::npos ? std::string() : text.substr (eq + 1);
+}
 
 Options parse (int argc, char** argv)
 {
@@ -52,8 +72,15 @@ Options parse (int argc, char** argv)
             o.carried = value();
         else if (a == "--print")
             o.printOnly = parseSlotList (value());
+        else if (a == "--take")
+            parseTake (value(), o.take);
+        else if (a == "--adopt-shipped")
+            o.adopt = parseSlotList (value());
+        else if (a == "--check")
+            o.check = true;
         else
-            throw args.unknown ("sorvane_export [--checkpoints DIR] [--models DIR] [--fixture FILE] [--sources FILE] [--carried FILE] [--print SLOTS]");
+            throw args.unknown ("sorvane_export [--checkpoints DIR] [--models DIR] [--fixture FILE] [--sources FILE] [--carried FILE]"
+                                " [--take SLOTS | --take SLOT=CHECKPOINT]... [--adopt-shipped SLOTS] [--check] [--print SLOTS]");
     }
     return o;
 }
@@ -68,7 +95,7 @@ std::optional<Checkpoint> loadBestOrLatest (const std::string& folder, int slot)
 
 // The trainer's own forward pass of a few exported models on a fixed probe, so
 // the plug-in's tests can check that its runtime computes the same thing.
-void writeForwardFixture (const Options& o, const std::vector<LstmParameters>& weights)
+std::string forwardFixture (const std::vector<LstmParameters>& weights)
 {
     constexpr int slots[] = { 0, 27, 59 };
     constexpr int length = 3000;
@@ -104,7 +131,62 @@ void writeForwardFixture (const Options& o, const std::vector<LstmParameters>& w
         outputs += name + ", ";
     }
     t += outputs + "};\n} // namespace sorvane::test::trained\n";
-    writeFileAtomically (o.fixture, t);
+    return t;
+}
+
+std::string readFile (const std::string& path)
+{
+    std::ifstream is (path, std::ios::binary);
+    if (! is)
+        return {};
+    std::ostringstream text;
+    text << is.rdbuf();
+    return text.str();
+}
+
+std::string modelPath (const Options& o, int slot)
+{
+    char name[64];
+    std::snprintf (name, sizeof (name), "/modelJson%02d.json", slot);
+    return o.models + name;
+}
+
+// The round each slot ships: its exported round, else its best, else where it stands.
+std::optional<Checkpoint> loadShipped (const std::string& folder, int slot)
+{
+    if (auto exported = loadCheckpoint (folder, slot, CheckpointKind::exported))
+        return exported;
+    return loadBestOrLatest (folder, slot);
+}
+
+// --take and --adopt-shipped: new exported rounds, before anything is written.
+void keepExportedRounds (const Options& o)
+{
+    for (const auto& [slot, file] : o.take)
+    {
+        auto c = file.empty() ? loadCheckpoint (o.folder, slot, CheckpointKind::best) : loadCheckpointFile (file, slot);
+        if (! c)
+            throw std::runtime_error ("slot " + std::to_string (slot) + " has no best round to take");
+        saveCheckpoint (o.folder, *c, CheckpointKind::exported);
+        std::printf ("slot %02d ships %s (%.1f min, %.1f on recipe %d)\n", slot, file.empty() ? "its best round" : file.c_str(),
+                     c->trainSeconds / 60.0, c->recipeSeconds / 60.0, c->recipe);
+    }
+    // Model files chosen before exported rounds were kept: the file is the round,
+    // and the sources file says how long it had trained.
+    const std::vector<ModelSource> sources = parseSources (readFile (o.sources));
+    for (int slot : o.adopt)
+    {
+        const ModelSource& source = sources[static_cast<size_t> (slot)];
+        if (source.weightsOf != slot)
+            throw std::runtime_error ("slot " + std::to_string (slot) + " ships another slot's weights; there is nothing of its own to adopt");
+        Checkpoint c;
+        c.slot = slot;
+        c.params = parseModelJson (readFile (modelPath (o, slot)));
+        c.trainSeconds = source.trainMinutes * 60.0;
+        c.recipe = source.recipe;
+        c.recipeSeconds = source.recipeMinutes * 60.0;
+        saveCheckpoint (o.folder, c, CheckpointKind::exported);
+    }
 }
 
 } // namespace
@@ -125,14 +207,16 @@ int main (int argc, char** argv)
         }
         if (! o.printOnly.empty())
             return 0;
+        keepExportedRounds (o);
         const std::vector<int> carried = loadCarriedWeights (o.carried);
         std::vector<ModelSource> sources (numSlots);
         std::vector<LstmParameters> weights (numSlots);
+        std::vector<std::pair<std::string, std::string>> files; // path, text
         for (int slot = 0; slot < numSlots; ++slot)
         {
             ModelSource& source = sources[static_cast<size_t> (slot)];
             const int from = carried[static_cast<size_t> (slot)];
-            // A carried slot still reports the training its own weights had.
+            // A carried slot still reports the training its own weights have had.
             if (from != slot)
                 if (const auto own = loadCheckpoint (o.folder, slot))
                 {
@@ -141,7 +225,7 @@ int main (int argc, char** argv)
                     source.recipe = own->recipe;
                 }
             for (int s = from; s >= 0; s = parentSlot (s))
-                if (auto c = loadBestOrLatest (o.folder, s))
+                if (auto c = loadShipped (o.folder, s))
                 {
                     weights[static_cast<size_t> (slot)] = c->params;
                     source.weightsOf = s;
@@ -153,14 +237,26 @@ int main (int argc, char** argv)
                     }
                     break;
                 }
-            char name[64];
-            std::snprintf (name, sizeof (name), "/modelJson%02d.json", slot);
-            writeFileAtomically (o.models + name, modelJson (weights[static_cast<size_t> (slot)]));
+            files.emplace_back (modelPath (o, slot), modelJson (weights[static_cast<size_t> (slot)]));
         }
-        std::printf ("wrote 60 model files to %s\n", o.models.c_str());
-        writeForwardFixture (o, weights);
-        writeFileAtomically (o.sources, formatSources (sources));
-        std::printf ("wrote %s and %s; the table comes from sorvane_evaluate\n", o.fixture.c_str(), o.sources.c_str());
+        files.emplace_back (o.fixture, forwardFixture (weights));
+        files.emplace_back (o.sources, formatSources (sources));
+        if (o.check)
+        {
+            int differ = 0;
+            for (const auto& [path, text] : files)
+                if (readFile (path) != text)
+                {
+                    std::printf ("differs from its checkpoints: %s\n", path.c_str());
+                    ++differ;
+                }
+            std::printf ("%d of %zu files differ from what the checkpoints give\n", differ, files.size());
+            return differ == 0 ? 0 : 1;
+        }
+        for (const auto& [path, text] : files)
+            writeFileAtomically (path, text);
+        std::printf ("wrote 60 model files to %s, %s and %s; the table comes from sorvane_evaluate\n", o.models.c_str(), o.fixture.c_str(),
+                     o.sources.c_str());
         return 0;
     }
     catch (const std::exception& e)

@@ -1,5 +1,7 @@
 #include "model_json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +69,45 @@ std::string modelJson (const LstmParameters& p)
     appendRow (s, &bLin, 1, 1);
     s += "}}\n";
     return s;
+}
+
+namespace
+{
+// Each stored number is a float widened to double, so the narrowing is exact.
+Eigen::VectorXf numbers (const nlohmann::json& v, int n, const char* key)
+{
+    if (! v.is_array() || static_cast<int> (v.size()) != n)
+        throw std::runtime_error (std::string ("model file: ") + key + " has the wrong shape");
+    Eigen::VectorXf out (n);
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<float> (v[static_cast<size_t> (i)].get<double>());
+    return out;
+}
+
+Eigen::MatrixXf rowsOf (const nlohmann::json& v, int rows, int cols, const char* key)
+{
+    if (! v.is_array() || static_cast<int> (v.size()) != rows)
+        throw std::runtime_error (std::string ("model file: ") + key + " has the wrong shape");
+    Eigen::MatrixXf m (rows, cols);
+    for (int r = 0; r < rows; ++r)
+        m.row (r) = numbers (v[static_cast<size_t> (r)], cols, key).transpose();
+    return m;
+}
+} // namespace
+
+LstmParameters parseModelJson (const std::string& text)
+{
+    const auto json = nlohmann::json::parse (text);
+    const auto& dict = json.at ("state_dict");
+    const auto field = [&dict] (const char* key) -> const nlohmann::json&
+    { return dict.at (key); };
+    LstmParameters p;
+    p.wIh() = rowsOf (field ("rec.weight_ih_l0"), gateRows, 1, "rec.weight_ih_l0");
+    p.wHh() = rowsOf (field ("rec.weight_hh_l0"), gateRows, hiddenSize, "rec.weight_hh_l0");
+    p.bias() = numbers (field ("rec.bias_ih_l0"), gateRows, "rec.bias_ih_l0") + numbers (field ("rec.bias_hh_l0"), gateRows, "rec.bias_hh_l0");
+    p.wLin() = rowsOf (field ("lin.weight"), 1, hiddenSize, "lin.weight");
+    p.bLin() = numbers (field ("lin.bias"), 1, "lin.bias")[0];
+    return p;
 }
 
 void writeFileAtomically (const std::string& path, const std::string& text)

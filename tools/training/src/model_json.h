@@ -10,6 +10,9 @@ namespace sorvane::training
 // names and layout. The trainer keeps one bias; it is written as b_ih with a zero b_hh.
 std::string modelJson (const LstmParameters& p);
 
+// Reads such a file back (b_ih + b_hh as the one bias); throws on any other shape.
+LstmParameters parseModelJson (const std::string& text);
+
 // Shortest decimal text that reads back as the same double (the float widened).
 std::string shortestDecimal (float value);
 

@@ -168,7 +168,8 @@ public:
             out = std::move (*bestCheckpoint);
             // A new recipe fine-tunes the round that was exported, not the last one.
             if (out.recipe != config.recipe)
-                if (const auto exported = loadCheckpoint (options.folder, best, CheckpointKind::best))
+                if (auto exported = loadCheckpoint (options.folder, best, CheckpointKind::exported); exported
+                                                                                                     || (exported = loadCheckpoint (options.folder, best, CheckpointKind::best)))
                 {
                     out.params = exported->params;
                     out.trainSeconds = exported->trainSeconds;
