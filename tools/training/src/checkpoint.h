@@ -34,8 +34,9 @@ struct Checkpoint
 
 // Kind::latest is where training resumes; Kind::best keeps the round whose
 // closing evaluation scored best (fewest faults, then lowest shortfall);
-// Kind::exported is the round the shipped model file was written from, kept
-// so the files can be written again from the checkpoints alone.
+// Kind::exported is the round the shipped model file was written from (for a
+// slot that carries a sibling's weights, its own round, set aside), kept so
+// the files can be written again from the checkpoints alone.
 enum class CheckpointKind
 {
     latest,

@@ -216,9 +216,9 @@ int main (int argc, char** argv)
         {
             ModelSource& source = sources[static_cast<size_t> (slot)];
             const int from = carried[static_cast<size_t> (slot)];
-            // A carried slot still reports the training its own weights have had.
+            // A carried slot still reports the training its own (set-aside) round had.
             if (from != slot)
-                if (const auto own = loadCheckpoint (o.folder, slot))
+                if (const auto own = loadShipped (o.folder, slot))
                 {
                     source.trainMinutes = own->trainSeconds / 60.0;
                     source.recipeMinutes = own->recipeSeconds / 60.0;
@@ -239,8 +239,9 @@ int main (int argc, char** argv)
                 }
             files.emplace_back (modelPath (o, slot), modelJson (weights[static_cast<size_t> (slot)]));
         }
-        files.emplace_back (o.fixture, forwardFixture (weights));
         files.emplace_back (o.sources, formatSources (sources));
+        // The fixture is not compared: its last digits follow the compiler and CPU
+        // (the plug-in's test compares it with the runtime within a tolerance).
         if (o.check)
         {
             int differ = 0;
@@ -253,6 +254,7 @@ int main (int argc, char** argv)
             std::printf ("%d of %zu files differ from what the checkpoints give\n", differ, files.size());
             return differ == 0 ? 0 : 1;
         }
+        files.emplace_back (o.fixture, forwardFixture (weights));
         for (const auto& [path, text] : files)
             writeFileAtomically (path, text);
         std::printf ("wrote 60 model files to %s, %s and %s; the table comes from sorvane_evaluate\n", o.models.c_str(), o.fixture.c_str(),
