@@ -2,6 +2,8 @@
 
 // The dialog panel on its own, headless: sizes, layout, drawing and keys.
 
+namespace modernDialogLayoutTests
+{
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -362,3 +364,4 @@ TEST (ModernDialogDrawing, ButtonBodyFollowsItsState)
     }
 }
 } // namespace
+} // namespace modernDialogLayoutTests

@@ -4,6 +4,8 @@
 
 using namespace sorvane::test;
 
+namespace standaloneAppTests
+{
 namespace
 {
 juce::String run (const juce::StringArray& command)
@@ -113,3 +115,4 @@ TEST (StandaloneApp, StartsUnderXAndShowsTheEditor)
             differing += image.getPixelAt (x, y) != first ? 1 : 0;
     EXPECT_GT (differing, 100);
 }
+} // namespace standaloneAppTests

@@ -3,6 +3,8 @@
 
 // Pixel probes of the preset buttons, painted headless into images.
 
+namespace vectorButtonTests
+{
 namespace
 {
 /** Paints a button in a chosen pointer state without a desktop. */
@@ -170,3 +172,4 @@ TEST (VectorButtonPointer, HoverComesFromThePointerNotTheHighlightFlag)
     EXPECT_TRUE (near (image.getPixelAt (5, 22), juce::Colour (ModernVectorButton::restBodyColour), 0));
 }
 } // namespace
+} // namespace vectorButtonTests

@@ -11,6 +11,8 @@
 
 using namespace sorvane::test;
 
+namespace brokenInputRecoveryTests
+{
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -299,3 +301,4 @@ TEST (BrokenInputRecovery, LoudLegalInputComesBackWithinThreeSeconds)
         EXPECT_GE (d.quieterRmsDb, -1.0) << lead.name;
     }
 }
+} // namespace brokenInputRecoveryTests

@@ -6,6 +6,8 @@
 
 using namespace sorvane::test;
 
+namespace latencyAndMixTests
+{
 namespace
 {
 /** Index of the largest magnitude in channel 0 from start on. */
@@ -221,3 +223,4 @@ TEST (Mix, HalfWetHalfDryIsFlat)
         EXPECT_LT (*high - *low, 1.5) << c.name;
     }
 }
+} // namespace latencyAndMixTests

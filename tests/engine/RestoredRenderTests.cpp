@@ -10,6 +10,8 @@
 // many blocks of silence before a render as its timing gives.
 using namespace sorvane::test;
 
+namespace restoredRenderTests
+{
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -171,3 +173,4 @@ TEST (RestoredRender, SilenceOfAnyLengthPastTheRestLeavesTheSameChain)
             EXPECT_TRUE (identical (rendered, first)) << "largest difference " << largestDifference (rendered, first);
     }
 }
+} // namespace restoredRenderTests

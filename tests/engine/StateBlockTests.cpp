@@ -5,6 +5,8 @@
 
 using namespace sorvane::test;
 
+namespace stateBlockTests
+{
 namespace
 {
 const char* const kNodeOrder[] = {
@@ -334,3 +336,4 @@ TEST (StateBlock, TruncatedBlockKeepsWhatDecodes)
     EXPECT_FLOAT_EQ (raw (*p, "AGButton"), 0.0f);
     EXPECT_EQ (treeOf (saveState (*p)).getNumChildren(), 33);
 }
+} // namespace stateBlockTests

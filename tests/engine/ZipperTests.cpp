@@ -6,6 +6,8 @@
 
 using namespace sorvane::test;
 
+namespace zipperTests
+{
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -79,3 +81,4 @@ TEST (Zipper, NoContinuousKnobSteps)
         EXPECT_LE (after, 2.0 * steady) << knob.id;
     }
 }
+} // namespace zipperTests

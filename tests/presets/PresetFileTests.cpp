@@ -19,6 +19,8 @@ using namespace sorvane::test;
 static_assert (ProcessorPresetManager::maxPresetFileBytes == sorvane::kMaxStateBlockBytes,
                "a preset file is one state block: every block the processor takes must load");
 
+namespace presetFileTests
+{
 namespace
 {
 const juce::Identifier nameId ("Current_Selected_Preset");
@@ -460,3 +462,4 @@ TEST (PresetFiles, TemporarySiblingIsNeverAPreset)
     EXPECT_FALSE (temporary.getFileName().endsWithIgnoreCase (".rcp"));
     EXPECT_NE (temporary, sorvane::temporarySiblingFor (target));
 }
+} // namespace presetFileTests

@@ -4,6 +4,8 @@
 // The preset buttons with the real dialogs, on a desktop (run under xvfb-run).
 using namespace sorvane::test;
 
+namespace presetBrowserDesktopTests
+{
 namespace
 {
 /** The stand-in editor as a window on the desktop, at the editor's opening size. */
@@ -131,3 +133,4 @@ TEST_F (PresetBrowserDesktopLifetime, ClosingTheEditorOrTheAreaWhileADialogIsOpe
         uitest::dispatchFor (100); // the dialog's delayed focus task finds nothing to touch
     }
 }
+} // namespace presetBrowserDesktopTests

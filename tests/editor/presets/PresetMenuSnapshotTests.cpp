@@ -3,6 +3,8 @@
 
 using namespace sorvane::test;
 
+namespace presetMenuSnapshotTests
+{
 namespace
 {
 std::vector<PresetCategoryItem> browserCategories()
@@ -164,3 +166,4 @@ TEST (PresetMenuSnapshot, KeyColoursSitWhereTheyBelong)
     scene.selector.mouseEnter (mouseAt (scene.selector, 10, 10));
     expectColourNear (render (scene.selector), 0, 25, juce::Colour (0xFF8F8F8F), 3); // brighter under the mouse
 }
+} // namespace presetMenuSnapshotTests

@@ -3,6 +3,8 @@
 
 using namespace sorvane::test;
 
+namespace presetSubMenuTests
+{
 namespace
 {
 std::vector<PresetSubMenu::MenuItem> makeItems (int count, int currentRow = -1)
@@ -225,3 +227,4 @@ TEST (PresetSubMenu, FocusSelectsTheHoveredThenTheCurrentThenTheFirstRow)
     empty.menu.focusGained (juce::Component::focusChangedDirectly);
     EXPECT_EQ (empty.menu.getSelectedIndex(), -1);
 }
+} // namespace presetSubMenuTests

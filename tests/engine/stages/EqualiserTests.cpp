@@ -12,6 +12,8 @@ using sorvane::Equaliser;
 using sorvane::EqualiserSettings;
 using namespace sorvane::test;
 
+namespace equaliserTests
+{
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -389,3 +391,4 @@ TEST (Equaliser, SkippingUnchangedDesignsGivesTheSameSamples)
         }
     }
 }
+} // namespace equaliserTests

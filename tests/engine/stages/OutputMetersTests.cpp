@@ -5,6 +5,8 @@
 
 using namespace sorvane::test;
 
+namespace outputMetersTests
+{
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -79,3 +81,4 @@ TEST (OutputMeters, MonoShowsChannelZeroOnBothSides)
     EXPECT_EQ (m.rightRms.load(), m.leftRms.load());
     EXPECT_EQ (m.rightPeak.load(), m.leftPeak.load());
 }
+} // namespace outputMetersTests

@@ -13,6 +13,8 @@ using sorvane::OutputStages;
 using sorvane::StereoWidth;
 using namespace sorvane::test;
 
+namespace outputStagesTests
+{
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -470,3 +472,4 @@ TEST (OutputStages, MonoLayoutSkipsTheWidthStage)
     runTick (stages, block, dry, 1, s);
     EXPECT_EQ (stages.width.lowWidthRamp.getCurrentValue(), rampBefore);
 }
+} // namespace outputStagesTests
