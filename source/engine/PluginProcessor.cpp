@@ -67,9 +67,6 @@ constexpr int kMinimumPreRollSamples = 5000;
 /** The meters' RMS window. */
 constexpr int kMeterWindowMs = 300;
 
-/** Silence for this long puts the chain at rest. */
-constexpr double kRestAfterSeconds = 0.5;
-
 /** How many samples from start (at most length) are silent on every channel. */
 int leadingSilence (const juce::AudioBuffer<float>& buffer, int numChannels, int start, int length) noexcept
 {
@@ -91,7 +88,7 @@ sorvane::DriveModels driveModelsOf (const sorvane::ModelSwitch& models) noexcept
 {
     if (! models.modelIsActive())
         return {};
-    return { { models.activeModel (0), models.activeModel (1) }, models.isConditioned() };
+    return { { models.activeModel (0), models.activeModel (1) }, models.isConditioned(), models.activeSlot() };
 }
 } // namespace
 
@@ -146,7 +143,6 @@ int GuipluginAudioProcessor::prepareStages (double sampleRate)
 
     preparedChannels = ch;
     tick = { tickLength, 0 };
-    restAfterTicks = (int) std::ceil (kRestAfterSeconds * fs / tickLength);
 
     const auto current = sorvane::readBlockParameters (rawParameters);
     compressor.prepare (fs, tickLength, ch, current.driveKnob);
@@ -176,8 +172,7 @@ int GuipluginAudioProcessor::prepareStages (double sampleRate)
     dryBuffer.setSize (ch, tickLength, false, false, true);
 
     startupFadeRunning = true;
-    leaveRest();
-    tickHeardInput = false;
+    resets.prepare (fs, tickLength);
     return latency;
 }
 
@@ -196,35 +191,16 @@ void GuipluginAudioProcessor::startAtRestoredSettings() noexcept
     equaliser.snapRamps();
     outputStages.snapGains();
 
-    enterRest();
+    resets.enterRest();
     modelSwitch.startPreparedFadeIn();
-}
-
-void GuipluginAudioProcessor::enterRest() noexcept
-{
-    // Silence then leaves the chain exactly as it is (the models are not
-    // stepped until sound comes), however long it lasts.
-    clearChainStates();
-    compressor.setModelsAtRest (true);
-    atRest = true;
-}
-
-void GuipluginAudioProcessor::leaveRest() noexcept
-{
-    compressor.setModelsAtRest (false);
-    atRest = false;
-    silentTicks = 0;
 }
 
 void GuipluginAudioProcessor::releaseResources()
 {
     const sorvane::AudioThreadGuard::Scoped guard (audioGuard);
 
-    equaliser.release();
-    compressor.release();
-    modelSwitch.release();
+    resets.release();
     needleValue.store (1.0f);
-    outputStages.release();
 
     isPrepared = false;
 }
@@ -258,7 +234,7 @@ void GuipluginAudioProcessor::processBlockGuarded (juce::AudioBuffer<float>& buf
             beginTick();
 
         int length = juce::jmin (tick.remaining(), numSamples - start);
-        if (atRest)
+        if (resets.isAtRest())
         {
             // The rest ends at the first sample of sound, wherever the host's
             // blocks begin, and the chain's clock starts again there: where the
@@ -266,7 +242,7 @@ void GuipluginAudioProcessor::processBlockGuarded (juce::AudioBuffer<float>& buf
             const int quiet = leadingSilence (buffer, numChannels, start, length);
             if (quiet == 0)
             {
-                leaveRest();
+                resets.leaveRest();
                 if (! tick.atStart())
                 {
                     endTick();
@@ -328,8 +304,7 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
 {
     const int n = piece.getNumSamples();
 
-    if (! tickHeardInput)
-        tickHeardInput = leadingSilence (piece, piece.getNumChannels(), 0, n) < n;
+    resets.noteInput (leadingSilence (piece, piece.getNumChannels(), 0, n) < n);
 
     // With the power off the input passes untouched, whatever it holds, delayed
     // like every other road.
@@ -352,7 +327,7 @@ void GuipluginAudioProcessor::processPiece (juce::AudioBuffer<float>& piece)
         const auto run = inputFaults.next (piece, from, n);
         juce::AudioBuffer<float> part (piece.getArrayOfWritePointers(), piece.getNumChannels(), from, run.length);
         if (run.starts)
-            clearSignalStates();
+            resets.faultStarts();
         if (run.faulty)
             part.clear();
         faultInTick = faultInTick || run.muted();
@@ -395,7 +370,7 @@ void GuipluginAudioProcessor::runChain (juce::AudioBuffer<float>& piece, int tic
     if (! std::isfinite (meterTick.squares[0] + meterTick.squares[1]))
     {
         piece.clear();
-        resetChainStates();
+        resets.nonNumberInOutput();
     }
 }
 
@@ -419,10 +394,7 @@ void GuipluginAudioProcessor::endTick() noexcept
     if (startupFadeRunning && ! modelSwitch.isRunning() && ! compressor.gainsAreMoving())
         startupFadeRunning = false;
 
-    silentTicks = tickHeardInput ? 0 : silentTicks + 1;
-    tickHeardInput = false;
-    if (! atRest && silentTicks >= restAfterTicks && ! modelSwitch.isRunning())
-        enterRest();
+    resets.endTick (modelSwitch.isRunning());
 }
 
 sorvane::MeterSide GuipluginAudioProcessor::meterSide (int channel) noexcept
@@ -430,37 +402,6 @@ sorvane::MeterSide GuipluginAudioProcessor::meterSide (int channel) noexcept
     if (channel == 0)
         return { rmsDetectorLeft, *peakFollowerLeft, levelLeft.rms, levelLeft.peak };
     return { rmsDetectorRight, *peakFollowerRight, levelRight.rms, levelRight.peak };
-}
-
-void GuipluginAudioProcessor::clearSignalStates() noexcept
-{
-    compressor.clearSignal();
-    equaliser.resetStates();
-    outputStages.width.resetFilters();
-    outputStages.makeup.clearSignal();
-    modelSwitch.clearActiveModelStates();
-}
-
-void GuipluginAudioProcessor::clearChainStates() noexcept
-{
-    clearSignalStates();
-    compressor.needle.clearWindows();
-    modelSwitch.resetModelStates();
-    latencyDelay.reset();
-}
-
-void GuipluginAudioProcessor::resetChainStates() noexcept
-{
-    clearChainStates();
-    outputStages.makeup.reset();
-    meterTick = {};
-    for (auto* follower : { peakFollowerLeft.get(), peakFollowerRight.get() })
-        follower->envelope = 0.0f;
-    for (auto* level : { &levelLeft, &levelRight })
-    {
-        level->peak.store (0.0f);
-        level->rms.store (0.0f);
-    }
 }
 
 void GuipluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -4,6 +4,7 @@
 #include "../model/RTNeuralLSTM.h"
 #include "AudioThreadGuard.h"
 #include "BlockParameters.h"
+#include "ChainResets.h"
 #include "ControlTick.h"
 #include "ParameterTable.h"
 #include "dsp/InputSafety.h"
@@ -119,18 +120,14 @@ public:
     double preparedRate = 0.0;
     int lastPreRollTicks = 0;
 
-    // At rest after a restore and after silence: the chain's states cleared
-    // and the models not stepped until the first sample of sound.
-    bool atRest = false;
-    int silentTicks = 0;    // powered ticks in a row whose input was silent
-    int restAfterTicks = 1; // silent ticks that put the chain at rest
-    bool tickHeardInput = false;
-
     // The control tick and what was read or decided at its start.
     sorvane::ControlTick tick;
     sorvane::BlockParameters tickParams {};
     bool startupFadeRunning = true; // the gains still rise from the preparation
     sorvane::MeterTick meterTick;
+
+    // What the rest after silence, a fault, a non-number and release clear or set.
+    sorvane::ChainResets resets { { compressor, equaliser, modelSwitch, outputStages, latencyDelay, { meterTick, { &peakFollowerLeft, &peakFollowerRight }, { &levelLeft.peak, &levelLeft.rms, &levelRight.peak, &levelRight.rms } } } };
 
     std::array<std::atomic<float>*, sorvane::kNumParameters> rawParameters {};
 
@@ -142,8 +139,6 @@ private:
     /** After a restore: every ramp at the restored settings, the restored
         models active without a switch, the chain at rest. */
     void startAtRestoredSettings() noexcept;
-    void enterRest() noexcept;
-    void leaveRest() noexcept;
     /** processBlock once the guard is held (also the pre-roll's road): the
         block as pieces cut at tick boundaries. */
     void processBlockGuarded (juce::AudioBuffer<float>& buffer);
@@ -158,17 +153,6 @@ private:
     /** Needle, switch step, make-up measurement and meter RMS at a tick end. */
     void endTick() noexcept;
     void runPowerOffTick() noexcept;
-    /** Clears every state that holds the signal (filters, oversamplers, the
-        models in use): a fault at the input starts. Cheap, as a broken source
-        may start faults often. */
-    void clearSignalStates() noexcept;
-    /** What the chain keeps from the sound before, cleared: the signal states,
-        every model, the needle's windows and the delay (the make-up's
-        measurement kept). */
-    void clearChainStates() noexcept;
-    /** Back to clean states when a fault got a non-number into the chain: the
-        chain's states, the make-up measurement and the meters. */
-    void resetChainStates() noexcept;
 
     sorvane::MeterSide meterSide (int channel) noexcept;
 

@@ -45,6 +45,13 @@ public:
         cell.setZero();
     }
 
+    /** The state the model settles into on silence (zero when its file gives none). */
+    void settle()
+    {
+        hidden = settledHidden;
+        cell = settledCell;
+    }
+
     /** One time step in plain Eigen; returns the dense output (without the residual input). */
     float forward (const InputVector& x) noexcept
     {
@@ -82,6 +89,8 @@ public:
 
     HiddenVector hidden;
     HiddenVector cell;
+    HiddenVector settledHidden = HiddenVector::Zero();
+    HiddenVector settledCell = HiddenVector::Zero();
 
     EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 

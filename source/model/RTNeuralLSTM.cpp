@@ -58,6 +58,27 @@ void loadModel (sorvane::LstmModel<I>& model, const Json& stateDict)
 
     model.denseBias = readVector (stateDict, "lin.bias", 1)[0];
 }
+
+// Optional: files written before it existed settle at zero, as they always started.
+template <int I>
+void loadSettledState (sorvane::LstmModel<I>& model, const Json& document)
+{
+    model.settledHidden.setZero();
+    model.settledCell.setZero();
+    const auto found = document.find ("settled_state");
+    if (found == document.end())
+        return;
+
+    const auto hidden = readVector (*found, "hidden", sorvane::kHiddenSize);
+    const auto cell = readVector (*found, "cell", sorvane::kHiddenSize);
+    for (int u = 0; u < sorvane::kHiddenSize; ++u)
+    {
+        if (! (std::isfinite (hidden[(size_t) u]) && std::isfinite (cell[(size_t) u])))
+            throw ModelFormatError ("settled_state: values must be finite");
+        model.settledHidden (u) = hidden[(size_t) u];
+        model.settledCell (u) = cell[(size_t) u];
+    }
+}
 } // namespace
 
 void RT_LSTM::load_json (const juce::MemoryBlock& jsonText)
@@ -70,6 +91,7 @@ void RT_LSTM::load_json (const Json& document)
 {
     sorvane::lstmKernelForThisCpu(); // chosen here, never on the audio thread
     input_size = document.at (Json::json_pointer ("/model_data/input_size")).get<int>();
+    silentResidual = 0.0f;
 
     if (input_size < 1 || input_size > 3)
         return;
@@ -78,8 +100,20 @@ void RT_LSTM::load_json (const Json& document)
 
     switch (input_size)
     {
-        case 1: loadModel (model1, stateDict); break;
-        case 2: loadModel (model2, stateDict); break;
+        case 1:
+        {
+            loadModel (model1, stateDict);
+            loadSettledState (model1, document);
+            auto silent = model1;
+            silent.settle();
+            const float zero = 0.0f;
+            sorvane::lstmKernelForThisCpu().run (sorvane::stepDataOf (silent), 1, &zero, &silentResidual, 1, 0.0f, 0.0f);
+            break;
+        }
+        case 2:
+            loadModel (model2, stateDict);
+            loadSettledState (model2, document);
+            break;
         default: loadModel (model3, stateDict); break;
     }
 }
@@ -90,6 +124,14 @@ void RT_LSTM::reset()
         model1.reset();
     else
         model2.reset();
+}
+
+void RT_LSTM::settle()
+{
+    if (input_size == 1)
+        model1.settle();
+    else
+        model2.settle();
 }
 
 void RT_LSTM::process (const float* in, float* out, int n) noexcept

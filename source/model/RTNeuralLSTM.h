@@ -32,6 +32,17 @@ public:
     /** Clears the recurrent state of the model that carries the weights. */
     void reset();
 
+    /** Puts the model that carries the weights in the state it settles into on
+        silence (its file's "settled_state"; zero for a file without one), so
+        that sound after silence starts as after running on silence. */
+    void settle();
+
+    /** What the one-input model puts out on silence from its settled state
+        (its bias through the dense unit, mostly): the filters after it are
+        set for it when the chain rests, so that sound after a rest starts
+        without a step. */
+    float silentOutput() const noexcept { return silentResidual; }
+
     /** Runs the one-input model; in and out may alias. */
     void process (const float* in, float* out, int n) noexcept;
 
@@ -49,5 +60,9 @@ public:
 
     float cond_input[2] = { 0.0f, 0.0f };
 
+private:
+    float silentResidual = 0.0f;
+
+public:
     EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 };

@@ -30,6 +30,19 @@ void ChainBiquad::reset() noexcept
     std::fill (states.begin(), states.end(), State {});
 }
 
+void ChainBiquad::settleOn (int channel, double x) noexcept
+{
+    if (channel < 0 || channel >= (int) states.size())
+        return;
+
+    // The steady output is the gain at DC; the states follow from the update.
+    const auto& c = coefficients;
+    const double y = x * (c.b0 + c.b1 + c.b2) / (1.0 + c.a1 + c.a2);
+    auto& s = states[(size_t) channel];
+    s.s2 = c.b2 * x - c.a2 * y;
+    s.s1 = c.b1 * x - c.a1 * y + s.s2;
+}
+
 void ChainBiquad::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     const auto c = coefficients;

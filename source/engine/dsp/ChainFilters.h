@@ -39,6 +39,10 @@ public:
 
     void setCoefficients (const BiquadCoefficients& c) noexcept { coefficients = c; }
 
+    /** A channel's state as after a constant input for ever (a channel past
+        the prepared count is left alone). */
+    void settleOn (int channel, double constantInput) noexcept;
+
     /** The first numSamples of each of the buffer's channels (up to the prepared count). */
     void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 

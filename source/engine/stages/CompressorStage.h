@@ -2,6 +2,8 @@
 
 #include "../dsp/ChainFilters.h"
 #include "../dsp/LinearRamp.h"
+#include "../../model/ModelRangeGuard.h"
+#include "../../model/ModelSlotRule.h"
 #include "../../model/RTNeuralLSTM.h"
 #include "CompressionNeedle.h"
 
@@ -19,6 +21,7 @@ struct DriveModels
 {
     std::array<RT_LSTM*, 2> channels { nullptr, nullptr };
     bool conditioned = false; // the models take the drive as a second input
+    int slot = kNoModelSlot;  // whose setting the range guards keep
 
     bool any() const noexcept { return channels[0] != nullptr && channels[1] != nullptr; }
 };
@@ -27,7 +30,9 @@ struct DriveModels
     The compressor stage: input trim and drive, the drive model at the host
     rate or through the 2x oversamplers (the dry path passes the same
     oversamplers, so both stay aligned), the fixed high-pass and low-pass
-    after it, and the compression needle's level windows around it.
+    after it, and the compression needle's level windows around it. Each
+    channel's model runs inside a range guard, which keeps it within the levels
+    it was trained on.
 
     Targets are set once per control tick; trim and drive ramp per sample.
     Audio thread only, except prepare (under the processor's guard).
@@ -56,8 +61,8 @@ public:
     /** Clears the fixed filters and aims the needle's rest ramp at 1. */
     void release() noexcept;
 
-    /** Clears every filter and oversampler: what holds the signal itself
-        (after a fault; the needle's windows are the needle's). */
+    /** Clears every filter, oversampler and range guard: what holds the signal
+        itself (after a fault; the needle's windows are the needle's). */
     void clearSignal() noexcept;
 
     /** Trim and drive at their targets at once. */
@@ -67,8 +72,15 @@ public:
         snapToTarget (driveGain);
     }
 
-    /** While at rest the models are not stepped: their state stays where the
-        rest put it, and silence passes as silence. */
+    /** Once the signal states are cleared and the models settled: the filters
+        after the models (and the down-sampler on the oversampled road) as after
+        the models' output on silence for ever, so that the models' small
+        silent output does not step in when sound comes. Uses the tick's road
+        and models. */
+    void settleSignal() noexcept;
+
+    /** While at rest the models are not stepped and nothing after them runs:
+        every state stays where the rest put it, and silence passes as silence. */
     void setModelsAtRest (bool atRest) noexcept { modelsAtRest = atRest; }
 
     /** Targets for the tick. newModels: the first tick of freshly swapped
@@ -77,6 +89,9 @@ public:
 
     /** True when this tick's road passes the oversamplers. */
     bool isOversampled() const noexcept { return oversampled; }
+
+    /** True while a range guard holds a model's input below what it was given. */
+    bool isGuarding() const noexcept { return guards[0].isEngaged() || guards[1].isEngaged(); }
 
     /** One piece of the tick that starts at tickPosition, in place. dryBuffer
         (at least the buffer's channels and samples) passes the oversamplers
@@ -110,6 +125,10 @@ private:
         of samplesPerTickSample samples per sample of the tick. */
     void runModels (juce::dsp::AudioBlock<float>& block, int numChannels, int tickPosition, int samplesPerTickSample) noexcept;
 
+    /** The guards follow the setting whose models run, at the rate they run at. */
+    void configureGuards() noexcept;
+
+    double sampleRate = 44100.0;
     int tickLength = 512;
     Settings tick;
     DriveModels models;
@@ -117,7 +136,12 @@ private:
     bool modelsAtRest = false;
     float previousDrive = 0.0f;
 
+    std::array<ModelRangeGuard, 2> guards;
+    int guardSlot = kNoModelSlot;
+    double guardRate = 0.0;
+
     std::vector<float> driveValues;
+    juce::AudioBuffer<float> settleScratch;
     bool driveMovedInPiece = false;
 
     BiquadCoefficients highPassNormal {};

@@ -55,8 +55,8 @@ void ModelSwitch::prepare (double rate, int newTickLength, int numChannels, cons
     snapshot.clear();
 
     // A model that was not in use still holds whatever its last use left: a
-    // preparation starts every model clean.
-    resetModelStates();
+    // preparation starts every model as after silence.
+    settleAllModels();
     warmupRunning = false;
 
     const int slot = modelSlotFor (choice, sampleRate);
@@ -69,23 +69,23 @@ void ModelSwitch::prepare (double rate, int newTickLength, int numChannels, cons
     modelConditioned = activeModels[0]->input_size >= 2;
 }
 
-void ModelSwitch::clearActiveModelStates() noexcept
+void ModelSwitch::settleActiveModels() noexcept
 {
     for (auto* model : activeModels)
         if (model != nullptr)
-            model->reset();
+            model->settle();
 }
 
-void ModelSwitch::resetModelStates() noexcept
+void ModelSwitch::settleAllModels() noexcept
 {
     for (auto* models : { &models0, &models1 })
         for (auto& model : *models)
         {
-            model.reset();
+            model.settle();
             model.prev_param = 0.0f;
         }
 
-    // A warm-up under way starts again from the clean state.
+    // A warm-up under way starts again from the settled state.
     warmupStepsDone = 0;
     if (warmupRunning)
         for (size_t c = 0; c < 2; ++c)

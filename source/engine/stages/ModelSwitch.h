@@ -53,13 +53,15 @@ public:
         state are where the chain starts, not a change to fade into. */
     void adoptChoice (const ModelChoice& choice) noexcept;
 
-    /** Clears the recurrent state of the models in use: at release, and as a
-        fault at the input starts (nothing else took the input in). */
-    void clearActiveModelStates() noexcept;
-    void release() noexcept { clearActiveModelStates(); }
+    /** Puts the models in use in the state they settle into on silence: at
+        release, and as a fault at the input starts (nothing else took the
+        input in). */
+    void settleActiveModels() noexcept;
+    void release() noexcept { settleActiveModels(); }
 
-    /** Clears every model's recurrent state and the warm-up's (after a fault). */
-    void resetModelStates() noexcept;
+    /** Every model, and a warm-up under way, back to the state it settles
+        into on silence. */
+    void settleAllModels() noexcept;
 
     /** Reselection check at the start of a powered tick; drive is the tick's
         raw drive value, which conditioned models take during the warm-up. */
@@ -80,6 +82,8 @@ public:
 
     bool modelIsActive() const noexcept { return modelsSelected && activeModels[0] != nullptr && activeModels[1] != nullptr; }
     RT_LSTM* activeModel (int channel) const noexcept { return activeModels[(size_t) channel]; }
+    /** The slot of the models in use, or kNoModelSlot. */
+    int activeSlot() const noexcept { return activeModels[0] != nullptr ? (int) (activeModels[0] - models0.data()) : kNoModelSlot; }
     RT_LSTM* selectedModel (int channel) const noexcept { return selectedModels[(size_t) channel]; }
     bool isConditioned() const noexcept { return modelConditioned; }
     bool hasSelected() const noexcept { return modelsSelected; }

@@ -1,26 +1,14 @@
 #pragma once
 
 #include "slot_table.h"
+#include "../../../source/model/CompressorDesign.h"
 
 namespace sorvane::training
 {
-// The compressor the models learn: feed-forward, gain computed from the
-// instantaneous peak in dB, smoothed in the gain domain. Unity gain below
-// threshold and no make-up gain, so a silent model residual means "no compression".
-struct CompressorDesign
-{
-    static constexpr double thresholdDb = -24.0;
-    static constexpr double kneeDb = 6.0;
-    static constexpr double compressRatio = 4.0;
-    static constexpr double limitRatio = 20.0;
-    static constexpr double fastAttackSeconds = 0.0005;
-    static constexpr double slowAttackSeconds = 0.010;
-    static constexpr double releaseSeconds[4] = { 0.060, 0.150, 0.350, 0.800 };
-    // Program-dependent recovery: a fast stage that charges a slow one.
-    static constexpr double autoFastReleaseSeconds = 0.050;
-    static constexpr double autoSlowAttackSeconds = 0.25;
-    static constexpr double autoSlowReleaseSeconds = 1.5;
-};
+// The compressor the models learn (the design is shared with the plug-in's
+// range guard). Unity gain below threshold and no make-up gain, so a silent
+// model residual means "no compression".
+using CompressorDesign = sorvane::CompressorDesign;
 
 class ReferenceCompressor
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurements.h"
+#include "../../../source/model/CompressorDesign.h"
 
 #include <array>
 #include <functional>
@@ -18,7 +19,7 @@ constexpr std::array<double, 4> evaluationDrives { 0.1496, 0.3, 0.5782, 1.0 };
 constexpr int numDrives = static_cast<int> (evaluationDrives.size());
 // Model-input levels: programme peaks up to +3 dBFS with the input trim at +12 dB, times the drive.
 constexpr double lowestLevelDb = -60.0;
-constexpr double highestProgrammeDb = 15.0;
+constexpr double highestProgrammeDb = sorvane::CompressorDesign::trainedPeakDb;
 
 struct DriveMetrics
 {

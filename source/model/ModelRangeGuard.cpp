@@ -1,0 +1,66 @@
+#include "ModelRangeGuard.h"
+#include "ModelSlotRule.h"
+
+namespace sorvane
+{
+namespace
+{
+/** Below this much reduction the guard lets go: a gain step of about 1e-6. */
+constexpr double kLetGoDb = 1.0e-5;
+
+double smoothingCoeff (double seconds, double rate) noexcept { return std::exp (-1.0 / (seconds * rate)); }
+
+/** The design's gain smoothing: towards a lower target with the attack coefficient, else the release. */
+double smooth (double state, double target, double attack, double release) noexcept
+{
+    const double a = target < state ? attack : release;
+    return a * state + (1.0 - a) * target;
+}
+
+double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+} // namespace
+
+void ModelRangeGuard::configure (int slot, double modelRate) noexcept
+{
+    guarded = slot >= 0 && slot < kNumTrainedModels && modelRate > 0.0;
+    if (! guarded)
+    {
+        reset();
+        return;
+    }
+
+    using D = CompressorDesign;
+    const auto setting = modelSlotSetting (slot);
+    ceiling = (float) dbToGain (kGuardCeilingDb);
+    inverseRatio = 1.0 / (setting.limit ? D::limitRatio : D::compressRatio);
+    programmeDependent = setting.recovery == kNumRecoverySettings - 1;
+    releaseCoeff = smoothingCoeff (programmeDependent ? D::autoFastReleaseSeconds : D::releaseSeconds[setting.recovery], modelRate);
+    slowAttackCoeff = smoothingCoeff (D::autoSlowAttackSeconds, modelRate);
+    slowReleaseCoeff = smoothingCoeff (D::autoSlowReleaseSeconds, modelRate);
+}
+
+float ModelRangeGuard::guardSample (float& sample) noexcept
+{
+    const double level = std::abs ((double) sample);
+    const double target = level > (double) ceiling ? kGuardCeilingDb - 20.0 * std::log10 (level) : 0.0;
+
+    // Falls at once, so no sample gets past the ceiling; recovers like the setting.
+    fast = target < fast ? target : releaseCoeff * fast + (1.0 - releaseCoeff) * target;
+    double reduction = fast;
+    if (programmeDependent)
+    {
+        slow = smooth (slow, fast, slowAttackCoeff, slowReleaseCoeff);
+        reduction = std::min (fast, slow);
+    }
+
+    if (reduction > -kLetGoDb && target == 0.0)
+    {
+        reset();
+        return 1.0f;
+    }
+
+    engaged = true;
+    sample = (float) ((double) sample * dbToGain (reduction));
+    return (float) dbToGain (-reduction * inverseRatio);
+}
+} // namespace sorvane
