@@ -15,12 +15,15 @@
 #include "slot_list.h"
 #include "slot_table.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace sorvane::training;
@@ -237,8 +240,22 @@ int main (int argc, char** argv)
                     }
                     break;
                 }
-            files.emplace_back (modelPath (o, slot), modelJson (weights[static_cast<size_t> (slot)]));
         }
+        // Some models drift for the whole three seconds: each slot on its own thread.
+        std::vector<SettledState> settled (numSlots);
+        {
+            std::atomic<int> next { 0 };
+            std::vector<std::thread> workers;
+            for (unsigned t = 0; t < std::max (1u, std::thread::hardware_concurrency()); ++t)
+                workers.emplace_back ([&]
+                                      {
+                    for (int slot = next++; slot < numSlots; slot = next++)
+                        settled[static_cast<size_t> (slot)] = settledState (weights[static_cast<size_t> (slot)], settleSteps (slot)); });
+            for (auto& w : workers)
+                w.join();
+        }
+        for (int slot = 0; slot < numSlots; ++slot)
+            files.emplace_back (modelPath (o, slot), modelJson (weights[static_cast<size_t> (slot)], settled[static_cast<size_t> (slot)]));
         files.emplace_back (o.sources, formatSources (sources));
         // The fixture is not compared: its last digits follow the compiler and CPU
         // (the plug-in's test compares it with the runtime within a tolerance).

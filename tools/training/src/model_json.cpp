@@ -34,7 +34,7 @@ void appendRow (std::string& s, const float* values, int n, int stride)
 }
 } // namespace
 
-std::string modelJson (const LstmParameters& p)
+std::string modelJson (const LstmParameters& p, const SettledState& settled)
 {
     std::string s;
     s.reserve (200000);
@@ -67,6 +67,10 @@ std::string modelJson (const LstmParameters& p)
     s += "], \"lin.bias\": ";
     const float bLin = p.bLin();
     appendRow (s, &bLin, 1, 1);
+    s += "}, \"settled_state\": {\"hidden\": ";
+    appendRow (s, settled.hidden.data(), hiddenSize, 1);
+    s += ", \"cell\": ";
+    appendRow (s, settled.cell.data(), hiddenSize, 1);
     s += "}}\n";
     return s;
 }
