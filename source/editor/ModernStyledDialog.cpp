@@ -1,5 +1,7 @@
 #include "ModernStyledDialog.h"
 
+#include <set>
+
 namespace
 {
 constexpr int panelWidth = 380;
@@ -11,6 +13,32 @@ constexpr int buttonGap = 15;
 constexpr int focusDelayMs = 50;
 
 constexpr auto centred = juce::Justification::centred;
+
+constexpr float messageFontHeight = 16.0f;
+constexpr int messageLines = 4; // the room every message gets
+
+/** Lines the message takes when wrapped at the message label's text width. */
+int wrappedLineCount (const juce::String& message)
+{
+    const juce::BorderSize<int> labelBorder { 1, 5, 1, 5 }; // juce::Label's default
+    const auto width = panelWidth - 2 * contentInset - labelBorder.getLeftAndRight();
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (juce::Font (messageFontHeight), message, 0.0f, 0.0f, (float) width, centred);
+
+    std::set<int> baselines;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        baselines.insert (juce::roundToInt (glyphs.getGlyph (i).getBaselineY()));
+    return (int) baselines.size();
+}
+
+/** Room beyond messageLines lines for a message that needs more (one that
+    names folders, say), so that it is shown whole instead of cut short. */
+int extraMessageHeight (const juce::String& message)
+{
+    const auto lines = message.isEmpty() ? 0 : wrappedLineCount (message);
+    return juce::jmax (0, lines - messageLines) * juce::roundToInt (messageFontHeight);
+}
 
 bool isUnmodified (const juce::KeyPress& key, int keyCode)
 {
@@ -41,7 +69,7 @@ ModernStyledDialog::ModernStyledDialog (const DialogConfig& dialogConfig)
     if (config.message.isNotEmpty())
     {
         messageLabel.setText (config.message, juce::dontSendNotification);
-        messageLabel.setFont (juce::Font (16.0f));
+        messageLabel.setFont (juce::Font (messageFontHeight));
         messageLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFB0B0B0));
         messageLabel.setJustificationType (centred);
         addAndMakeVisible (messageLabel);
@@ -86,7 +114,8 @@ ModernStyledDialog::ModernStyledDialog (const DialogConfig& dialogConfig)
 
     setSize (panelWidth, (config.showIcon ? 230 : 200)
                              + (config.message.isNotEmpty() ? 30 : 0)
-                             + (config.hasTextInput ? 60 : 0));
+                             + (config.hasTextInput ? 60 : 0)
+                             + extraMessageHeight (config.message));
     setWantsKeyboardFocus (true);
     setVisible (true);
     setOpaque (true);
@@ -130,7 +159,8 @@ void ModernStyledDialog::resized()
 
     if (messageLabel.isVisible())
     {
-        const auto height = juce::roundToInt (4.0f * messageLabel.getFont().getHeight() + 10.0f);
+        const auto height = juce::roundToInt ((float) messageLines * messageLabel.getFont().getHeight() + 10.0f)
+                            + extraMessageHeight (config.message);
         messageLabel.setBounds (area.removeFromTop (height));
         area.removeFromTop (15);
     }

@@ -67,7 +67,7 @@ juce::File ProcessorPresetManager::defaultPresetFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Ardenvolt/Presets/SORVANE/");
 }
 
-void ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listener, juce::File file)
+bool ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listener, juce::File file)
 {
     if (file == juce::File() && chooseSaveFile)
         file = chooseSaveFile (*this);
@@ -86,11 +86,12 @@ void ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* list
     processor->getStateInformation (block);
 
     if (file != juce::File() && sorvane::replaceFileAtomically (file, block))
-        return;
+        return true;
 
     // Nothing was saved, so nothing may look saved.
     nameBefore.restore (state, listener);
     flagBefore.restore (state, listener);
+    return false;
 }
 
 void ProcessorPresetManager::loadPreset (juce::File file)

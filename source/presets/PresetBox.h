@@ -34,8 +34,9 @@ public:
         chooseSaveFile. When nothing could be written (cancelled, or the file
         cannot be written) the old file stays whole and the name and flag go
         back to what they were. listener is left out of the change messages.
+        Returns whether the file was written.
     */
-    void savePresetInternal (juce::ValueTree::Listener* listener, juce::File file);
+    bool savePresetInternal (juce::ValueTree::Listener* listener, juce::File file);
 
     /**
         Reads file into the processor as a state block; a file that is gone

@@ -1,5 +1,9 @@
 #include "PresetFileIO.h"
 
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
+
 namespace sorvane
 {
 namespace
@@ -41,6 +45,27 @@ bool createFolder (const juce::File& folder)
     std::error_code error;
     std::filesystem::create_directories (toPath (folder), error);
     return folder.isDirectory();
+}
+
+bool isWritableFolder (const juce::File& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto status = fs::status (toPath (folder), error);
+    if (error || ! fs::is_directory (status))
+        return false;
+
+    const auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & writeBits) == fs::perms::none)
+        return false;
+
+#if JUCE_WINDOWS
+    return folder.hasWriteAccess();
+#else
+    // juce::File::hasWriteAccess says yes to root for everything; access()
+    // still refuses root a read-only mount or an immutable folder.
+    return access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+#endif
 }
 
 juce::File temporarySiblingFor (const juce::File& target)

@@ -13,6 +13,11 @@ std::filesystem::path toPath (const juce::File& file);
     same folders at the same moment is not a failure. */
 bool createFolder (const juce::File& folder);
 
+/** Whether a new file can be made in folder. A folder that grants nobody
+    writing is read-only also for a user whom permissions do not stop (root):
+    someone marked it so on purpose, and a save must not write past that. */
+bool isWritableFolder (const juce::File& folder);
+
 /** The sibling that a save writes before moving it into place. Its extension
     is never a preset's, so no scan lists it, even when a save is cut short. */
 juce::File temporarySiblingFor (const juce::File& target);

@@ -127,21 +127,52 @@ public:
     }
 
 private:
+    /** An entry that is neither a preset nor a folder to walk, with why. */
+    struct Other
+    {
+        Entry entry;
+        SubFolderVerdict verdict;
+        juce::String target;
+    };
+
     struct Listing
     {
         std::vector<Entry> folders, presets;
+        /** Kept for the preset folder's own listing only. */
+        std::vector<Other> others;
     };
 
-    /** Whether a listed folder is walked: once for each real folder; a link
-        that leads into the preset folder, or to a folder holding it or the
-        link, would walk a folder again or go round. */
-    bool mayEnter (const Entry& sub, const fs::path& hereReal) const
+    /** Whether a listed folder is walked, or why not: each real folder is
+        walked once; a link that leads into the preset folder, or to a folder
+        holding it or the link, would walk a folder again or go round. */
+    SubFolderVerdict enterVerdict (const Entry& sub, const fs::path& hereReal) const
     {
-        if (walked.count (sub.real.native()) != 0)
-            return false;
+        if (sub.isLink)
+        {
+            if (holds (rootReal, sub.real))
+                return SubFolderVerdict::linkIntoPresetFolder;
+            if (holds (sub.real, rootReal) || holds (sub.real, hereReal))
+                return SubFolderVerdict::linkAroundPresetFolder;
+        }
 
-        return ! sub.isLink
-               || ! (holds (rootReal, sub.real) || holds (sub.real, rootReal) || holds (sub.real, hereReal));
+        return walked.count (sub.real.native()) != 0 ? SubFolderVerdict::alreadyWalked
+                                                     : SubFolderVerdict::walked;
+    }
+
+    /** Why a link that canonical() could not resolve leads nowhere. */
+    static SubFolderVerdict unresolvedLinkVerdict (const std::error_code& error)
+    {
+        if (error == std::errc::too_many_symbolic_link_levels)
+            return SubFolderVerdict::linkLoop;
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+            return SubFolderVerdict::linkDangling;
+        return SubFolderVerdict::linkUnreadable;
+    }
+
+    static juce::String pathText (const fs::path& path)
+    {
+        const auto text = path.u8string();
+        return juce::String::fromUTF8 (text.c_str(), (int) text.size());
     }
 
     /** Whether a name ends in the extension, in any case. */
@@ -157,7 +188,7 @@ private:
                               { return e == (c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c); });
     }
 
-    Listing list (const juce::String& dirPath, const fs::path& dirReal)
+    Listing list (const juce::String& dirPath, const fs::path& dirReal, bool keepOthers)
     {
         Listing listing;
         if (tooMany)
@@ -190,6 +221,12 @@ private:
             { return hasExtension (rawName); };
             std::error_code typeError;
 
+            const auto other = [&] (SubFolderVerdict verdict, juce::String target = {})
+            {
+                if (keepOthers)
+                    listing.others.push_back ({ makeEntry (std::move (rawName)), verdict, std::move (target) });
+            };
+
             if (it->is_symlink (typeError))
             {
                 reusable = false; // a link's target may change without its folder changing
@@ -197,7 +234,11 @@ private:
                 // Dangling links and links to anything but folders and regular files are nothing.
                 auto target = fs::canonical (it->path(), typeError);
                 if (typeError)
+                {
+                    std::error_code readError;
+                    other (unresolvedLinkVerdict (typeError), pathText (fs::read_symlink (it->path(), readError)));
                     continue;
+                }
 
                 if (fs::is_directory (target, typeError))
                 {
@@ -210,6 +251,10 @@ private:
                 {
                     listing.presets.push_back (makeEntry (std::move (rawName)));
                 }
+                else
+                {
+                    other (SubFolderVerdict::linkToNonFolder, pathText (target));
+                }
             }
             else if (it->is_directory (typeError))
             {
@@ -220,6 +265,10 @@ private:
             else if (it->is_regular_file (typeError) && isPreset())
             {
                 listing.presets.push_back (makeEntry (std::move (rawName)));
+            }
+            else
+            {
+                other (SubFolderVerdict::notAFolder);
             }
         }
 
@@ -232,28 +281,49 @@ private:
         preset folder); its own presets also go to ownCategory. Paths are built,
         not parsed: the listing gives plain names, and getChildFile would take
         "~x" or ".." as a path. Presets keep the path they were reached by, so
-        a preset behind a link is the file at that path. */
-    void walk (const juce::String& dirPath, const fs::path& dirReal, int depth, PresetCategoryItem* ownCategory)
+        a preset behind a link is the file at that path. True when no limit
+        cut its own listing short. */
+    bool walk (const juce::String& dirPath, const fs::path& dirReal, int depth, PresetCategoryItem* ownCategory)
     {
         walked.insert (dirReal.native());
-        const auto listing = list (dirPath, dirReal);
+        const auto listing = list (dirPath, dirReal, depth == 0);
+        const auto listedWhole = ! tooMany;
         const auto prefix = dirPath.endsWithChar ('/') ? dirPath : dirPath + "/";
+
+        // The preset folder's own entries keep how they were taken: a save
+        // asks this of the folder it would write into.
+        const auto note = [&] (const Entry& entry, SubFolderVerdict verdict, juce::String target)
+        {
+            if (depth == 0)
+                result.subFolders.push_back ({ entry.name, juce::File::createFileWithoutCheckingPath (prefix + entry.name),
+                                               verdict, std::move (target) });
+        };
+
+        for (const auto& other : listing.others)
+            note (other.entry, other.verdict, other.target);
 
         for (const auto& sub : listing.folders)
         {
-            if (! mayEnter (sub, dirReal))
+            const auto target = sub.isLink ? pathText (sub.real) : juce::String();
+
+            if (const auto verdict = enterVerdict (sub, dirReal); verdict != SubFolderVerdict::walked)
+            {
+                note (sub, verdict, target);
                 continue;
+            }
 
             if (depth + 1 > limits.maxDepth)
             {
                 tooDeep = true;
+                note (sub, SubFolderVerdict::cutByLimit, target);
                 break;
             }
 
             if (depth == 0)
             {
                 PresetCategoryItem category { withoutExtension (sub.name), {}, {} };
-                walk (prefix + sub.name, sub.real, 1, &category);
+                const auto whole = walk (prefix + sub.name, sub.real, 1, &category);
+                note (sub, whole ? SubFolderVerdict::walked : SubFolderVerdict::cutByLimit, target);
                 if (! category.presets.isEmpty())
                     result.categories.push_back (std::move (category));
             }
@@ -272,6 +342,8 @@ private:
             }
             result.presets.push_back (juce::File::createFileWithoutCheckingPath (prefix + preset.name));
         }
+
+        return listedWhole;
     }
 
     const juce::File folder;

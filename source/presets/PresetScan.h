@@ -23,7 +23,9 @@ class ProcessorPresetManager;
     stays bounded: each real folder is walked once; a link into the preset
     folder is not followed (its target is walked at its own place), nor one
     to a folder holding the preset folder or the link (a cycle); and
-    PresetScanLimits caps the depth and the entries looked at.
+    PresetScanLimits caps the depth and the entries looked at. A save asks
+    the walk how it took the folder it would write into (subFolders), so the
+    two never disagree about where presets are.
 */
 namespace sorvane
 {
@@ -33,6 +35,32 @@ struct PresetScanLimits
     int maxDepth = 16;
     /** Entries (files, folders, anything) looked at in one scan. */
     int maxEntries = 50000;
+};
+
+/** How a walk took an entry lying directly in the preset folder. */
+enum class SubFolderVerdict
+{
+    walked,                 ///< a folder listed whole: a category when it holds presets
+    cutByLimit,             ///< a folder a scan limit kept from being listed whole
+    notAFolder,             ///< a file that is no preset, or anything else but a folder
+    linkToNonFolder,        ///< a link to a file, or to anything else but a folder
+    linkLoop,               ///< a link that leads round to links again and never ends
+    linkDangling,           ///< a link to nothing
+    linkUnreadable,         ///< a link whose target cannot be looked at
+    linkIntoPresetFolder,   ///< a link to the preset folder or a folder in it, walked at its own place
+    linkAroundPresetFolder, ///< a link to a folder holding the preset folder: a cycle
+    alreadyWalked           ///< a link to a folder the walk had reached by another path
+};
+
+struct PresetSubFolder
+{
+    juce::String name;
+    /** The entry's path in the preset folder, as presets in it are listed. */
+    juce::File path;
+    SubFolderVerdict verdict = SubFolderVerdict::notAFolder;
+    /** Where a link leads: the real folder or file, or for a link that
+        cannot be followed, the path it names. Empty for anything else. */
+    juce::String target;
 };
 
 /** One walk of the preset folder: everything a browser needs. */
@@ -49,6 +77,11 @@ struct PresetFolderScan
 
     /** Says what a limit left out; empty when the whole folder was walked. */
     juce::String limitNote;
+
+    /** Each entry directly in the preset folder that is not a preset, with
+        how the walk took it: the folder a save writes into must be walked
+        here, at its own path, or the saved preset would never be listed. */
+    std::vector<PresetSubFolder> subFolders;
 
     /** What the scan cost: the measure that keeps it in check (its time
         depends on the machine, this does not). */

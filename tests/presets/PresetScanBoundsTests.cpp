@@ -1,5 +1,6 @@
 #include "presets/PresetScanSupport.h"
 
+#include "presets/PresetSaveFolder.h"
 #include "presets/PresetScan.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,81 @@ TEST (PresetScanBounds, LinksAreFollowedOutOfThePresetFolderButNeverRoundNorTwic
         EXPECT_EQ (scan.work.foldersListed, c.foldersListed);
         EXPECT_EQ (scan.work.entriesVisited, c.entriesVisited);
     }
+}
+
+namespace
+{
+const char* subFolderVerdictName (sorvane::SubFolderVerdict verdict)
+{
+    using V = sorvane::SubFolderVerdict;
+    switch (verdict)
+    {
+        case V::walked: return "walked";
+        case V::cutByLimit: return "cutByLimit";
+        case V::notAFolder: return "notAFolder";
+        case V::linkToNonFolder: return "linkToNonFolder";
+        case V::linkLoop: return "linkLoop";
+        case V::linkDangling: return "linkDangling";
+        case V::linkUnreadable: return "linkUnreadable";
+        case V::linkIntoPresetFolder: return "linkIntoPresetFolder";
+        case V::linkAroundPresetFolder: return "linkAroundPresetFolder";
+        case V::alreadyWalked: return "alreadyWalked";
+    }
+    return "?";
+}
+
+/** "name=verdict>target" for each entry the walk kept, sorted; targets relative to home. */
+juce::String describeSubFolders (const sorvane::PresetFolderScan& scan, const juce::File& home)
+{
+    juce::StringArray parts;
+    for (const auto& entry : scan.subFolders)
+    {
+        const auto target = entry.target.isEmpty() ? juce::String() : ">" + juce::File (entry.target).getRelativePathFrom (home);
+        parts.add (entry.name + "=" + subFolderVerdictName (entry.verdict) + target);
+    }
+    parts.sort (false);
+    return parts.joinIntoString (" ");
+}
+} // namespace
+
+// What a save asks before writing into a sub-folder: how the walk took it.
+TEST (PresetScanBounds, TheWalkSaysHowItTookEachEntryOfThePresetFolder)
+{
+    TemporaryHome home;
+    const auto root = home.folder().getChildFile ("Presets");
+    buildTree (home.folder(), { "Presets/f.rcp", "Presets/Plain/p.rcp", "Presets/notes", "Synced/s.rcp", "Presets/Out -> Synced",
+                                "Presets/Twice -> Synced", "Presets/Self -> Presets", "Presets/Alias -> Presets/Plain", "Presets/Up -> .",
+                                "Presets/Root -> /", "notes.txt", "Presets/File -> notes.txt", "Presets/Null -> /dev/null",
+                                "Presets/Gone -> Nowhere", "Presets/LoopA -> Presets/LoopB", "Presets/LoopB -> Presets/LoopA" });
+
+    const auto scan = sorvane::scanPresetFolder (root, ".rcp");
+    EXPECT_EQ (describe (scan.categories), "Factory(f=2) Out(s=0) Plain(p=1)") << "the walk itself is as before";
+    EXPECT_EQ (describeSubFolders (scan, home.folder()),
+               "Alias=linkIntoPresetFolder>Presets/Plain File=linkToNonFolder>notes.txt Gone=linkDangling>Nowhere "
+               "LoopA=linkLoop>Presets/LoopB LoopB=linkLoop>Presets/LoopA Null=linkToNonFolder>../../dev/null "
+               "Out=walked>Synced Plain=walked Root=linkAroundPresetFolder>/ Self=linkIntoPresetFolder>Presets "
+               "Twice=alreadyWalked>Synced Up=linkAroundPresetFolder>. notes=notAFolder");
+
+    for (const auto& entry : scan.subFolders)
+        EXPECT_EQ (entry.path, root.getChildFile (entry.name)) << "at the path presets in it are listed under";
+
+    // A folder whose listing a limit cut short might not list a preset saved into it.
+    juce::StringArray many;
+    for (int i = 0; i < 30; ++i)
+        many.add ("Cut/User/p" + juce::String (i) + ".rcp");
+    buildTree (home.folder(), many);
+    const auto cutRoot = home.folder().getChildFile ("Cut");
+    const auto cut = sorvane::scanPresetFolder (cutRoot, ".rcp", { 16, 20 });
+    EXPECT_EQ (describeSubFolders (cut, home.folder()), "User=cutByLimit");
+
+    // So a save refuses it, saying why.
+    const auto refusal = sorvane::prepareSaveFolder (cutRoot, "User", [&]
+                                                     { return sorvane::scanPresetFolder (cutRoot, ".rcp", { 16, 20 }); });
+    EXPECT_EQ (refusal, "The User folder \"" + cutRoot.getChildFile ("User").getFullPathName()
+                            + "\" cannot be listed whole, so a preset saved there might not be listed. " + cut.limitNote);
+    EXPECT_TRUE (sorvane::prepareSaveFolder (cutRoot, "User", [&]
+                                             { return sorvane::scanPresetFolder (cutRoot, ".rcp"); })
+                     .isEmpty());
 }
 
 TEST (PresetScanBounds, DepthAndEntryLimitsStopTheWalkAndSaySo)

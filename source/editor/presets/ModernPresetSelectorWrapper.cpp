@@ -166,14 +166,16 @@ juce::File ModernPresetSelectorWrapper::selectedPresetFile() const
     if (name.isEmpty())
         return {};
 
-    if (chosenFile.existsAsFile() && chosenFile.getFileNameWithoutExtension() == name)
-        return chosenFile;
-
     const auto scan = scanFolder();
     const auto& flatList = scan.presets;
 
     const auto carriesName = [&name] (const juce::File& f)
     { return f.getFileNameWithoutExtension() == name; };
+
+    // Only a file the browser lists, at the path it lists it under: a file
+    // saved or loaded from anywhere else is not the browser's to delete.
+    if (carriesName (chosenFile) && std::find (flatList.begin(), flatList.end(), chosenFile) != flatList.end())
+        return chosenFile;
 
     // The entry the browser marks, as the user sees it.
     const auto marked = sorvane::markCurrentPreset (scan, name).currentIndex;

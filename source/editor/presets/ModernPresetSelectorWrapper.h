@@ -80,6 +80,7 @@ public:
         The one file that is the selected preset, or none: the chosen file while
         it carries the selected name, else the entry the browser marks, else the
         only file carrying the name. Several unmarked files of the name: none.
+        Always a file of the flat list, at the path the list holds.
     */
     juce::File selectedPresetFile() const;
 

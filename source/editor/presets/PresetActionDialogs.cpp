@@ -33,7 +33,7 @@ DialogConfig makeDeletePresetDialogConfig()
     return config;
 }
 
-DialogConfig makeRefusedPresetNameDialogConfig (const juce::String& reason)
+DialogConfig makePresetNotSavedDialogConfig (const juce::String& reason)
 {
     DialogConfig config;
     config.title = "Preset Not Saved";

@@ -11,7 +11,7 @@ DialogConfig makeSavePresetDialogConfig();
 /** Asks before the selected preset's file is deleted; names no preset. */
 DialogConfig makeDeletePresetDialogConfig();
 
-/** Tells why a typed name was not saved; one button. */
-DialogConfig makeRefusedPresetNameDialogConfig (const juce::String& reason);
+/** Tells why nothing was saved (the typed name, the folder, the write); one button. */
+DialogConfig makePresetNotSavedDialogConfig (const juce::String& reason);
 
 } // namespace sorvane

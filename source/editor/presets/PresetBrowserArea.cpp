@@ -3,8 +3,8 @@
 #include "PresetActionDialogs.h"
 #include "PresetMenuLook.h"
 #include "../../presets/PresetBox.h"
-#include "../../presets/PresetFileIO.h"
 #include "../../presets/PresetNameCheck.h"
+#include "../../presets/PresetSaveFolder.h"
 
 namespace
 {
@@ -119,21 +119,25 @@ void PresetBrowserArea::savePreset()
     auto problem = sorvane::presetNameProblem (answer.text, manager.presetExtension);
     const auto file = problem.isEmpty() ? userPresetFile (answer.text) : juce::File();
 
-    if (file == juce::File())
-    {
-        if (problem.isEmpty())
-            problem = "This name cannot be used for a preset.";
+    if (file == juce::File() && problem.isEmpty())
+        problem = "This name cannot be used for a preset.";
 
-        showModernStyledDialog (dialogParent, sorvane::makeRefusedPresetNameDialogConfig (problem));
+    // The folder must be one the browser lists presets from, at this path:
+    // else the preset would vanish from view and Delete could not reach it.
+    if (problem.isEmpty())
+        problem = sorvane::prepareSaveFolder (manager.presetFolder, userFolderName, [this]
+                                              { return presetBrowser->scanFolder(); });
+
+    if (problem.isEmpty() && ! manager.savePresetInternal (nullptr, file))
+        problem = sorvane::presetNotWrittenMessage (file.getParentDirectory());
+
+    if (problem.isNotEmpty())
+    {
+        showModernStyledDialog (dialogParent, sorvane::makePresetNotSavedDialogConfig (problem));
         return;
     }
 
-    if (! file.getParentDirectory().isDirectory())
-        sorvane::createFolder (file.getParentDirectory()); // a failure shows as a save that writes nothing
-
-    manager.savePresetInternal (nullptr, file);
-
-    if (file.existsAsFile() && manager.getSelection().name == answer.text)
+    if (manager.getSelection().name == answer.text)
         presetBrowser->setChosenFile (file);
 
     presetBrowser->refresh();

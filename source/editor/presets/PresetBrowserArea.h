@@ -52,9 +52,12 @@ public:
 
     void resized() override;
 
-    /** Asks for a name and saves the current state as that preset in "User". */
+    /** Asks for a name and saves the current state as that preset in "User";
+        when the name or the folder rules that out, or the write fails, says
+        why instead and writes nothing. */
     std::function<void()> savePresetAction;
-    /** Asks, then deletes the selected preset's file. */
+    /** Asks, then deletes the selected preset's file: only ever a file the
+        browser lists, at the path it lists it under. */
     std::function<void()> deletePresetAction;
     /** Load the preset before or after the selected one in the flat list, wrapping. */
     std::function<void()> previousPresetAction;
