@@ -8,7 +8,11 @@
 #  - exports each format's own saved session (one track of test material
 #    through the plug-in with "driveKnob" 0.5, "ultraButton" on and
 #    "drymixKnob" 50) twice and compares the two renders sample for sample:
-#    a render must depend only on the session and its input;
+#    a render must depend only on the session and its input. Ardour 7.3 now
+#    and then places a whole render a few samples early (under heavy load;
+#    also with a plain delay plug-in): a pair that is one render moved by a
+#    whole number of samples is named as Ardour's and exported again, up to
+#    3 times, and counts once a repeat pair is identical;
 #  - sets "powerButton" off and "ultraButton" on in both formats, saves,
 #    reopens and checks that every value survived.
 # Not part of CI: Ardour is a large package and a run takes minutes (see the
@@ -18,7 +22,9 @@
 #
 # RUNS: how many times the repeated checks run (default 3, or
 # SORVANE_ARDOUR_RUNS). With SORVANE_ARDOUR_KEEP=DIR, the two renders of
-# every pair that differs are copied into DIR. BUILD_DIR is a build without sanitizers (Ardour
+# every pair that differs (shifted or not) are copied into DIR. The renders
+# are compared by compare_renders.py here (python3); its --self-test runs it
+# on synthetic pairs. BUILD_DIR is a build without sanitizers (Ardour
 # itself is not sanitized), brought up to date here; default: build-ardour,
 # configured here when missing. A folder that is no build but holds a
 # Sorvane.lv2 and a Sorvane.vst3 is taken as it is (to compare builds).
@@ -56,6 +62,7 @@ vst3=$(find "$build" -type d -name Sorvane.vst3 | head -n 1)
 [ -n "$lv2" ] && [ -n "$vst3" ] || { echo "no built LV2 or VST3 under $build"; exit 1; }
 
 command -v ardour7-lua >/dev/null || { echo "Ardour is missing: apt-get install ardour"; exit 1; }
+command -v python3 >/dev/null || { echo "python3 is missing (it compares the renders)"; exit 1; }
 
 # Ardour's settings, the plug-ins' preset folder and the scan cache stay in here.
 work=$(mktemp -d /tmp/sorvane-ardour-XXXXXX)
@@ -89,14 +96,20 @@ run_step() {
 
 # export_session SESSION_DIR OUT SECONDS LIMIT: ardour7-export of the saved
 # session into OUT. ardour7-export now and then crashes or hangs on its own
-# (also without plug-ins): each try is cut after LIMIT seconds, up to four
-# tries. Prints the number of tries; fails when no try gave SECONDS of stereo.
+# (also without plug-ins): each try is cut after LIMIT seconds, up to eight
+# tries. A try that was cut or crashed does not count even when it wrote
+# enough: such a file can hold wrong frames (and under load about a third of
+# the tries crash). Prints the number of tries; fails when no try gave
+# SECONDS of stereo.
 export_session() {
-    local session=$1 out=$2 seconds=$3 limit=$4 tries=0 bytes
-    while [ "$tries" -lt 4 ]; do
+    local session=$1 out=$2 seconds=$3 limit=$4 tries=0 bytes rc
+    while [ "$tries" -lt 8 ]; do
         tries=$((tries + 1))
         rm -f "$out"
-        timeout "$limit" ardour7-export -b float -o "$out" "$session" sorvane > "$out.log" 2>&1 || true
+        rc=0
+        timeout "$limit" ardour7-export -b float -o "$out" "$session" sorvane > "$out.log" 2>&1 || rc=$?
+        echo "try $tries: exit $rc" >> "$out.tries"
+        [ "$rc" -eq 124 ] || [ "$rc" -ge 128 ] && continue
         bytes=$(stat -c %s "$out" 2>/dev/null || echo 0)
         if [ "$bytes" -ge $((seconds * 48000 * 8)) ]; then
             echo "$tries"
@@ -108,18 +121,21 @@ export_session() {
 }
 
 # compare_renders A B FRAMES: the last FRAMES stereo float frames of two
-# exports (after the header), sample for sample. Prints "identical", or the
-# first frame that differs and the largest difference in dBFS (and fails).
+# exports (after the header), sample for sample. Prints "identical"; or
+# "shifted N" when B is A moved by a whole N samples (N > 0: early) and
+# otherwise equal (fails with 3); or the first frame that differs and the
+# largest difference in dBFS (and fails).
 compare_renders() {
-    local bytes=$(($3 * 8))
-    if cmp -s <(tail -c "$bytes" "$1") <(tail -c "$bytes" "$2"); then
-        echo "identical"
-        return 0
-    fi
-    paste <(tail -c "$bytes" "$1" | od -An -v -t f4 -w4) <(tail -c "$bytes" "$2" | od -An -v -t f4 -w4) \
-        | awk '{ d = $1 - $2; if (d < 0) d = -d; if (d > 0 && first == "") first = int ((NR - 1) / 2); if (d > m) m = d }
-               END { printf "differ from frame %d, largest difference %.1f dBFS\n", first, 20 * log (m) / log (10) }'
-    return 1
+    python3 "$SORVANE_ROOT/tools/ardour/compare_renders.py" "$1" "$2" "$3"
+}
+
+# keep_renders FMT NAME: copies FMT's last pair into SORVANE_ARDOUR_KEEP.
+keep_renders() {
+    [ -n "${SORVANE_ARDOUR_KEEP:-}" ] || return 0
+    mkdir -p "$SORVANE_ARDOUR_KEEP"
+    for take in a b; do
+        cp "$work/render-$1-$take.wav" "$SORVANE_ARDOUR_KEEP/$2-$1-$take.wav" 2>/dev/null || true
+    done
 }
 
 run_step create "$work/session" "$work/create.log" || failed=1
@@ -154,27 +170,41 @@ for fmt in LV2 VST3; do
         run_step create "$work/render-$fmt" "$work/render-$fmt.log" || failed=1
 done
 
-declare -A identical=() kept=()
+declare -A identical=() kept=() shifted=()
 for run in $(seq 1 "$runs"); do
     echo "== run $run of $runs"
     for fmt in LV2 VST3; do
-        outcome="no export"
-        if export_session "$work/render-$fmt" "$work/render-$fmt-a.wav" "$render_seconds" 120 > /dev/null \
-            && export_session "$work/render-$fmt" "$work/render-$fmt-b.wav" "$render_seconds" 120 > /dev/null; then
-            outcome=$(compare_renders "$work/render-$fmt-a.wav" "$work/render-$fmt-b.wav" $((render_seconds * 48000))) \
-                && identical[$fmt]=$(( ${identical[$fmt]:-0} + 1 ))
-        fi
-        if [ "$outcome" = identical ]; then
-            echo "ok:     $fmt   two exports of its saved session: identical"
-        else
-            echo "FAIL:   $fmt   two exports of its saved session: $outcome"
-            failed=1
-            if [ -n "${SORVANE_ARDOUR_KEEP:-}" ]; then
-                mkdir -p "$SORVANE_ARDOUR_KEEP"
-                for take in a b; do
-                    cp "$work/render-$fmt-$take.wav" "$SORVANE_ARDOUR_KEEP/run$run-$fmt-$take.wav" 2>/dev/null || true
-                done
+        label=$(printf '%-4s' "$fmt") again=0
+        while true; do
+            outcome="no export" status=1
+            if export_session "$work/render-$fmt" "$work/render-$fmt-a.wav" "$render_seconds" 120 > /dev/null \
+                && export_session "$work/render-$fmt" "$work/render-$fmt-b.wav" "$render_seconds" 120 > /dev/null; then
+                status=0
+                outcome=$(compare_renders "$work/render-$fmt-a.wav" "$work/render-$fmt-b.wav" $((render_seconds * 48000))) \
+                    || status=$?
             fi
+            [ "$status" -eq 3 ] || break
+            n=${outcome#shifted }
+            shifted[$fmt]=$(( ${shifted[$fmt]:-0} + 1 ))
+            keep_renders "$fmt" "run$run-shift$again"
+            line="ardour: $label  two exports of its saved session: Ardour placed the whole second render ${n#-} samples"
+            line+=" $([ "$n" -gt 0 ] && echo early || echo late) against the first (every sample equal after the shift;"
+            line+=" Ardour's timing, not the plug-in's)"
+            if [ "$again" -ge 3 ]; then
+                echo "$line"
+                outcome="Ardour shifted a whole render in each of $((again + 1)) pairs; no repeat export was identical"
+                break
+            fi
+            again=$((again + 1))
+            echo "$line; exporting the pair again ($again of 3)"
+        done
+        if [ "$outcome" = identical ]; then
+            identical[$fmt]=$(( ${identical[$fmt]:-0} + 1 ))
+            echo "ok:     $label  two exports of its saved session: identical$([ "$again" -gt 0 ] && echo " (exported again after Ardour's shift)")"
+        else
+            echo "FAIL:   $label  two exports of its saved session: $outcome"
+            failed=1
+            [ "$status" -eq 3 ] || keep_renders "$fmt" "run$run"
         fi
     done
 
@@ -188,12 +218,17 @@ for run in $(seq 1 "$runs"); do
 done
 
 for fmt in LV2 VST3; do
-    echo "$fmt: ${identical[$fmt]:-0} of $runs pairs of exports identical;" \
+    note=""
+    [ "${shifted[$fmt]:-0}" -gt 0 ] && note=" (${shifted[$fmt]} more had a whole render shifted by Ardour; not counted)"
+    echo "$fmt: ${identical[$fmt]:-0} of $runs pairs of exports identical$note;" \
          "${kept[$fmt]:-0} of $runs set-save-reopen runs kept every value"
 done
+cat "$work"/*.tries 2>/dev/null | awk '{ n++ } $4 == 124 || $4 >= 128 { bad++ }
+    END { printf "ardour7-export: %d tries, %d of them cut or crashed (done again)\n", n, bad }' || true
 echo "Ardour: all checks in $(( $(date +%s) - start )) s"
 grep -q '^ardour:' "$work/create.log" "$work/check.log" \
-    && echo "(\"ardour:\" lines: values Ardour 7.3 does not show for LV2 properties; see the top of this script)"
+    && echo "(\"ardour:\" lines: Ardour 7.3's faults, not the plug-in's: values it does not show for LV2" \
+            "properties, see the top of this script, and renders it placed whole samples off)"
 if [ "$failed" -ne 0 ]; then
     echo "Some checks failed (FAIL lines above)"
     exit 1
