@@ -8,6 +8,14 @@ namespace
 /** Below this much reduction the guard lets go: a gain step of about 1e-6. */
 constexpr double kLetGoDb = 1.0e-5;
 
+/** The input gain holds over the period of a 25 Hz note, so it does not ride
+    the waveform of a low note, then recovers this fast. */
+constexpr double kInputHoldSeconds = 0.02;
+constexpr double kInputReleaseSeconds = 0.02;
+
+/** A peak within this much of the one held renews the hold. */
+constexpr double kHoldRenewDb = 0.5;
+
 double smoothingCoeff (double seconds, double rate) noexcept { return std::exp (-1.0 / (seconds * rate)); }
 
 /** The design's gain smoothing: towards a lower target with the attack coefficient, else the release. */
@@ -34,6 +42,8 @@ void ModelRangeGuard::configure (int slot, double modelRate) noexcept
     ceiling = (float) dbToGain (kGuardCeilingDb);
     inverseRatio = 1.0 / (setting.limit ? D::limitRatio : D::compressRatio);
     programmeDependent = setting.recovery == kNumRecoverySettings - 1;
+    holdSamples = (int) std::ceil (kInputHoldSeconds * modelRate);
+    inputReleaseCoeff = smoothingCoeff (kInputReleaseSeconds, modelRate);
     releaseCoeff = smoothingCoeff (programmeDependent ? D::autoFastReleaseSeconds : D::releaseSeconds[setting.recovery], modelRate);
     slowAttackCoeff = smoothingCoeff (D::autoSlowAttackSeconds, modelRate);
     slowReleaseCoeff = smoothingCoeff (D::autoSlowReleaseSeconds, modelRate);
@@ -44,23 +54,33 @@ float ModelRangeGuard::guardSample (float& sample) noexcept
     const double level = std::abs ((double) sample);
     const double target = level > (double) ceiling ? kGuardCeilingDb - 20.0 * std::log10 (level) : 0.0;
 
-    // Falls at once, so no sample gets past the ceiling; recovers like the setting.
-    fast = target < fast ? target : releaseCoeff * fast + (1.0 - releaseCoeff) * target;
-    double reduction = fast;
+    // F: at once down to the target, held, then quickly back up.
+    if (target <= input + kHoldRenewDb)
+        holdLeft = holdSamples;
+    if (target < input)
+        input = target;
+    else if (holdLeft > 0)
+        --holdLeft;
+    else
+        input = inputReleaseCoeff * input + (1.0 - inputReleaseCoeff) * target;
+
+    // E: the setting's gain computer on the same target, falling at once too.
+    excess = target < excess ? target : releaseCoeff * excess + (1.0 - releaseCoeff) * target;
+    double held = excess;
     if (programmeDependent)
     {
-        slow = smooth (slow, fast, slowAttackCoeff, slowReleaseCoeff);
-        reduction = std::min (fast, slow);
+        slowExcess = smooth (slowExcess, excess, slowAttackCoeff, slowReleaseCoeff);
+        held = std::min (excess, slowExcess);
     }
 
-    if (reduction > -kLetGoDb && target == 0.0)
+    if (held > -kLetGoDb && target == 0.0)
     {
         reset();
         return 1.0f;
     }
 
     engaged = true;
-    sample = (float) ((double) sample * dbToGain (reduction));
-    return (float) dbToGain (-reduction * inverseRatio);
+    sample = (float) ((double) sample * dbToGain (input));
+    return (float) dbToGain ((1.0 - inverseRatio) * held - input);
 }
 } // namespace sorvane

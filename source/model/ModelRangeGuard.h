@@ -7,12 +7,13 @@
 
 namespace sorvane
 {
-/** The highest peak the guard lets into a model: 3 dB under the top of the
-    training. Near that top the models already fall short (on a held sine,
-    0-2 dB above the compressor's curve at +12 dBFS, 1-6 dB at +15 and rising
-    by up to 5 dB per dB), so the law beyond holds only from where they still
-    follow it. */
-constexpr double kGuardCeilingDb = CompressorDesign::trainedPeakDb - 3.0;
+/** The highest peak the guard lets into a model: 9 dB under the top of the
+    training. Near that top the models already fall short: on a held sine
+    they sit 0-2 dB off the compressor's curve at +12 dBFS and 1-6 dB at +15,
+    and on dense, loud music their output peaks overshoot the compressor's by
+    6-12 dB from about +9 dBFS, growing with the level. Up to +6 dBFS they
+    follow it on both, so the law beyond holds from there. */
+constexpr double kGuardCeilingDb = CompressorDesign::trainedPeakDb - 9.0;
 
 /**
     Keeps a drive model inside the levels it was trained on, and the
@@ -20,16 +21,22 @@ constexpr double kGuardCeilingDb = CompressorDesign::trainedPeakDb - 3.0;
 
     A model adds its bounded output to its own input, so above some level it
     cannot take enough away: past its training it gives up. The guard takes
-    G dB (G <= 0) off the model's input, so that no sample into the model
-    goes beyond kGuardCeilingDb, and gives -G / R dB back after it, R the
+    F dB (F <= 0) off the model's input, so that no sample into the model
+    goes beyond kGuardCeilingDb, and gives -F / R dB back after it, R the
     setting's ratio: above the threshold the compressor's output moves by 1 / R
-    of its input, so G off the input is G / R off the output.
+    of its input, so F off the input is F / R off the output.
 
-    G is the setting's own gain computer with no ratio above the ceiling:
-    it falls at once (no sample gets past) and recovers like the setting, so
-    that the guarded model releases as the compressor would as a whole. When
-    nothing is left to recover it is exactly 0 dB again, and while it is the
-    guard touches no sample: the model runs as if it were not there.
+    F falls at once (no sample gets past) and, held over a low note's period,
+    follows the input back down quickly, so the model sees the level drop as it
+    was trained to. What the compressor would still hold of the excess as it
+    recovers, E (the setting's own gain computer with no ratio above the
+    ceiling), is taken off after the model instead: (1 - 1/R) (E - F) dB. So
+    the whole recovers like the setting, and the model never sees the deep
+    dip a slowly recovering input gain would leave in what comes next.
+
+    When nothing is left to recover both are exactly 0 dB again, and while
+    they are the guard touches no sample: the model runs as if it were not
+    there.
 
     Per channel; plain C++ with no allocation, so the evaluator runs the same
     code as the plug-in.
@@ -45,7 +52,8 @@ public:
     /** Nothing held back. */
     void reset() noexcept
     {
-        fast = slow = 0.0;
+        input = excess = slowExcess = 0.0;
+        holdLeft = 0;
         engaged = false;
     }
 
@@ -115,7 +123,11 @@ private:
     bool programmeDependent = false;
     float ceiling = 0.0f;
     double inverseRatio = 0.25;
+    int holdSamples = 0;
+    double inputReleaseCoeff = 0.0;
     double releaseCoeff = 0.0, slowAttackCoeff = 0.0, slowReleaseCoeff = 0.0;
-    double fast = 0.0, slow = 0.0; // dB, <= 0
+    double input = 0.0;                    // F, dB <= 0: off the model's input
+    int holdLeft = 0;                      // samples F holds before it recovers
+    double excess = 0.0, slowExcess = 0.0; // E's stages, dB <= 0
 };
 } // namespace sorvane

@@ -127,7 +127,7 @@ TEST (ModelRangeGuard, NoSampleIntoTheModelGoesPastTheCeilingUpToTheInputLimit)
     const float loudest = (float) amplitude (kInputLimitDb + 12.0);
     std::vector<float> in (44100);
     for (size_t k = 0; k < in.size(); ++k)
-        in[k] = k < 11025 ? (k / 50 % 2 != 0 ? loudest : -loudest)                              // a square
+        in[k] = k < 11025 ? (k / 50 % 2 != 0 ? loudest : -loudest)                                                         // a square
                           : (float) (loudest * std::sin (kTwoPi * 40.0 * (double) k / fs)) * (float) (k % 4410) / 4410.0f; // swelling bass
 
     for (const int slot : kKinds)
@@ -203,9 +203,7 @@ TEST (ModelRangeGuard, AroundAPerfectModelItStartsAndRecoversAsTheCompressorDoes
         std::printf ("guard around the reference | slot %02d | worst 5 ms window from the reference: %.2f dB up to the drop, %.2f dB after\n",
                      slot, worstOnset, worstRelease);
         EXPECT_LE (worstOnset, 1.0) << "slot " << slot;
-        // While it recovers, the knee makes the two releases differ a little:
-        // the quiet material sits below the knee in the model, above it in the whole.
-        EXPECT_LE (worstRelease, 2.5) << "slot " << slot;
+        EXPECT_LE (worstRelease, 1.5) << "slot " << slot;
     }
 }
 
