@@ -24,7 +24,7 @@ void printLoadAverage (const char* when)
 //   cmake --build build-bench --target SorvaneBenchmarks
 // and run build-bench/benchmarks/SorvaneBenchmarks, under xvfb-run for the
 // editor figures. Arguments pick sections by name (construction, lstm,
-// processor, outputs, faults, editor, presets, restore); none runs them all.
+// processor, outputs, faults, editor, presets, restore, guard); none runs them all.
 int main (int argc, char** argv)
 {
     const sorvane::test::ScopedTestHome home ("sorvane-bench-home");
@@ -48,6 +48,7 @@ int main (int argc, char** argv)
     run ("editor", sorvane::bench::runEditorBenchmark);
     run ("presets", sorvane::bench::runPresetBenchmark);
     run ("restore", sorvane::bench::runRestoreBenchmark);
+    run ("guard", sorvane::bench::runRangeGuardBenchmark);
     printLoadAverage ("at the end");
     return 0;
 }

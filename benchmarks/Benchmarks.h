@@ -14,6 +14,7 @@ void runInputFaultBenchmark();
 void runEditorBenchmark();
 void runPresetBenchmark();
 void runRestoreBenchmark();
+void runRangeGuardBenchmark();
 
 /** Best wall time of several runs of f, in seconds: the least disturbed run. */
 template <typename Function>

@@ -26,6 +26,12 @@ double smooth (double state, double target, double attack, double release) noexc
 }
 
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// Per sample while the guard holds: single precision is plenty for a gain, and
+// several times cheaper than the double pow and log.
+constexpr double kDbPerOctave = 6.020599913279624; // 20 log10 (2)
+float fastDbToGain (double db) noexcept { return std::exp2 ((float) (db / kDbPerOctave)); }
+double fastGainToDb (double gain) noexcept { return kDbPerOctave * (double) std::log2 ((float) gain); }
 } // namespace
 
 void ModelRangeGuard::configure (int slot, double modelRate) noexcept
@@ -52,17 +58,27 @@ void ModelRangeGuard::configure (int slot, double modelRate) noexcept
 float ModelRangeGuard::guardSample (float& sample) noexcept
 {
     const double level = std::abs ((double) sample);
-    const double target = level > (double) ceiling ? kGuardCeilingDb - 20.0 * std::log10 (level) : 0.0;
+    const bool beyond = level > (double) ceiling;
+    const double target = beyond ? kGuardCeilingDb - fastGainToDb (level) : 0.0;
 
-    // F: at once down to the target, held, then quickly back up.
+    // F: at once down to the target (exactly the ceiling over the level),
+    // held, then quickly back up.
     if (target <= input + kHoldRenewDb)
         holdLeft = holdSamples;
     if (target < input)
+    {
         input = target;
+        inputGain = (float) ((double) ceiling / level);
+    }
     else if (holdLeft > 0)
+    {
         --holdLeft;
+    }
     else
+    {
         input = inputReleaseCoeff * input + (1.0 - inputReleaseCoeff) * target;
+        inputGain = fastDbToGain (input);
+    }
 
     // E: the setting's gain computer on the same target, falling at once too.
     excess = target < excess ? target : releaseCoeff * excess + (1.0 - releaseCoeff) * target;
@@ -80,7 +96,7 @@ float ModelRangeGuard::guardSample (float& sample) noexcept
     }
 
     engaged = true;
-    sample = (float) ((double) sample * dbToGain (input));
-    return (float) dbToGain ((1.0 - inverseRatio) * held - input);
+    sample *= inputGain;
+    return fastDbToGain ((1.0 - inverseRatio) * held - input);
 }
 } // namespace sorvane

@@ -53,6 +53,7 @@ public:
     void reset() noexcept
     {
         input = excess = slowExcess = 0.0;
+        inputGain = 1.0f;
         holdLeft = 0;
         engaged = false;
     }
@@ -127,6 +128,7 @@ private:
     double inputReleaseCoeff = 0.0;
     double releaseCoeff = 0.0, slowAttackCoeff = 0.0, slowReleaseCoeff = 0.0;
     double input = 0.0;                    // F, dB <= 0: off the model's input
+    float inputGain = 1.0f;                // F as a gain
     int holdLeft = 0;                      // samples F holds before it recovers
     double excess = 0.0, slowExcess = 0.0; // E's stages, dB <= 0
 };
