@@ -51,3 +51,37 @@ TEST (BlockSizeInvariance, EveryCuttingGivesTheSameSamples)
             }
         }
 }
+
+// Input held far beyond the models' range at the hottest settings, so the
+// range guards hold, fall and recover throughout: the same sample for sample
+// however the host cuts the stream.
+TEST (BlockSizeInvariance, GuardedHotInputGivesTheSameSamples)
+{
+    constexpr double rate = 48000.0;
+    const int length = (int) (3.0 * rate);
+    auto input = stereoMusic (length, rate, 0.0);
+    for (int c = 0; c < 2; ++c)
+        for (int k = length / 3; k < 2 * length / 3; ++k)
+            input.setSample (c, k, input.getSample (c, k) * 30.0f); // a passage 30 dB hotter
+
+    for (const float ultra : { 0.0f, 1.0f })
+    {
+        juce::AudioBuffer<float> reference;
+        for (const int block : { 512, 1, 37, 4096 })
+        {
+            auto p = makeProcessor();
+            setValues (*p, { { "ultraButton", ultra }, { "driveKnob", 1.0f }, { "intrimKnob", 12.0f } });
+            p->setRateAndBufferSizeDetails (rate, block);
+            p->prepareToPlay (rate, block);
+            const auto output = renderStream (*p, input, cutStream (length, block, block, {}));
+            ASSERT_TRUE (allSamplesNormal (output));
+            if (reference.getNumSamples() == 0)
+            {
+                reference.makeCopyOf (output);
+                continue;
+            }
+            EXPECT_TRUE (identical (reference, output)) << "ultra " << ultra << ", blocks " << block << ": largest difference "
+                                                        << largestDifference (reference, output);
+        }
+    }
+}
