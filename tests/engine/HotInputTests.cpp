@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace sorvane::test;
@@ -25,6 +26,16 @@ constexpr int kBlock = 512;
 constexpr double kTwoPi = 6.283185307179586;
 
 double db (double linear) { return 20.0 * std::log10 (std::max (linear, 1.0e-12)); }
+
+std::vector<float> normalisedToPeak (std::vector<float> s)
+{
+    float peak = 0.0f;
+    for (const float v : s)
+        peak = std::max (peak, std::abs (v));
+    for (auto& v : s)
+        v /= peak;
+    return s;
+}
 
 /** A drum loop at 120 bpm: kick, snare and hats, peaking at 1. */
 std::vector<float> drumLoop (int n)
@@ -43,12 +54,7 @@ std::vector<float> drumLoop (int n)
         const double hat = 0.25 * std::exp (-eighth * 120.0) * white;
         s[(size_t) k] = (float) (0.6 * kick + 0.5 * snare + hat);
     }
-    float peak = 0.0f;
-    for (const float v : s)
-        peak = std::max (peak, std::abs (v));
-    for (auto& v : s)
-        v /= peak;
-    return s;
+    return normalisedToPeak (std::move (s));
 }
 
 /** A mastered song: the music-like material with its peaks brought near its RMS, peaking at 1. */
@@ -57,12 +63,7 @@ std::vector<float> masteredSong (int n)
     auto s = musicLike (n, kRate, -14.0, 5);
     for (auto& v : s)
         v = (float) std::tanh (3.0 * v);
-    float peak = 0.0f;
-    for (const float v : s)
-        peak = std::max (peak, std::abs (v));
-    for (auto& v : s)
-        v /= peak;
-    return s;
+    return normalisedToPeak (std::move (s));
 }
 
 juce::AudioBuffer<float> stereo (const std::vector<float>& mono, double gainDb)
