@@ -1,6 +1,7 @@
 // Written by sorvane_evaluate together with tools/training/MODELS.md: where an
 // embedded model misses a target of its behaviour tests, what it reaches
-// instead (the worst of the rates it runs at, rounded up; a least value
+// instead (the worst of the rates it runs at, and of the model run as the
+// plug-in runs it and run bare from zero; rounded up, a least value
 // rounded down).
 #pragma once
 
@@ -10,21 +11,21 @@ namespace sorvane::test::reached
 {
 // attack or release against the reference's, either way
 inline const std::map<int, double> timeFactor {
-    { 0, 3.5 }, { 1, 5.5 }, { 2, 6.0 }, { 3, 3.5 }, { 4, 3.5 }, { 5, 4.5 }, { 6, 4.2 }, { 7, 5.9 },
-    { 8, 5.9 }, { 9, 6.6 }, { 11, 2.1 }, { 12, 2.3 }, { 13, 2.0 }, { 14, 2.6 }, { 15, 1.7 }, { 16, 1.8 },
-    { 17, 1.9 }, { 18, 4.3 }, { 19, 8.0 }, { 20, 4.5 }, { 21, 4.5 }, { 22, 4.6 }, { 23, 4.5 }, { 24, 3.0 },
-    { 25, 4.9 }, { 26, 4.4 }, { 27, 4.5 }, { 28, 4.5 }, { 29, 5.0 }, { 30, 1.6 }, { 31, 2.0 }, { 32, 2.5 },
+    { 0, 3.5 }, { 1, 5.5 }, { 2, 6.2 }, { 3, 4.0 }, { 4, 3.6 }, { 5, 4.5 }, { 6, 4.2 }, { 7, 7.1 },
+    { 8, 7.0 }, { 9, 7.9 }, { 11, 2.1 }, { 12, 2.3 }, { 13, 2.0 }, { 14, 2.6 }, { 15, 1.7 }, { 16, 1.8 },
+    { 17, 1.9 }, { 18, 4.3 }, { 19, 8.0 }, { 20, 4.5 }, { 21, 4.5 }, { 22, 4.6 }, { 23, 4.5 }, { 24, 3.1 },
+    { 25, 4.9 }, { 26, 4.4 }, { 27, 4.8 }, { 28, 4.8 }, { 29, 5.3 }, { 30, 1.6 }, { 31, 2.0 }, { 32, 2.5 },
     { 33, 5.7 }, { 34, 2.5 }, { 36, 2.0 }, { 37, 4.4 }, { 38, 9.9 }, { 39, 18.7 }, { 40, 5.6 }, { 41, 5.4 },
-    { 42, 5.2 }, { 43, 5.0 }, { 44, 2.6 }, { 45, 4.0 }, { 46, 4.6 }, { 47, 5.2 }, { 48, 5.0 }, { 49, 5.8 },
+    { 42, 5.2 }, { 43, 5.1 }, { 44, 2.9 }, { 45, 4.0 }, { 46, 4.6 }, { 47, 5.7 }, { 48, 5.5 }, { 49, 6.4 },
     { 50, 2.1 }, { 51, 2.0 }, { 52, 3.1 }, { 53, 6.9 }, { 54, 13.0 }, { 56, 1.8 }, { 57, 3.7 }, { 58, 8.3 },
     { 59, 15.7 },
 };
 
 // gain above the reference's after a level drop, dB
 inline const std::map<int, double> jumpDb {
-    { 0, 4.7 }, { 1, 8.1 }, { 3, 7.2 }, { 4, 5.4 }, { 5, 14.6 }, { 6, 15.8 }, { 7, 16.9 }, { 8, 17.0 },
+    { 0, 4.7 }, { 1, 8.1 }, { 3, 7.2 }, { 4, 6.4 }, { 5, 14.6 }, { 6, 15.8 }, { 7, 16.9 }, { 8, 17.0 },
     { 9, 16.5 }, { 11, 5.0 }, { 12, 11.0 }, { 13, 5.6 }, { 14, 4.0 }, { 15, 6.5 }, { 16, 10.6 }, { 17, 13.2 },
-    { 18, 13.5 }, { 19, 11.5 }, { 20, 4.9 }, { 22, 3.9 }, { 23, 3.9 }, { 24, 5.0 }, { 25, 16.6 }, { 26, 13.0 },
+    { 18, 13.5 }, { 19, 11.5 }, { 20, 4.9 }, { 22, 3.9 }, { 23, 3.9 }, { 24, 5.9 }, { 25, 16.6 }, { 26, 13.0 },
     { 27, 16.1 }, { 28, 16.2 }, { 29, 15.7 }, { 33, 3.4 }, { 34, 6.0 }, { 35, 7.1 }, { 36, 12.8 }, { 37, 13.3 },
     { 38, 13.6 }, { 39, 11.5 }, { 41, 7.2 }, { 42, 6.4 }, { 43, 6.5 }, { 44, 7.4 }, { 45, 12.8 }, { 46, 14.3 },
     { 47, 16.1 }, { 48, 16.2 }, { 49, 15.8 }, { 50, 3.4 }, { 51, 3.4 }, { 52, 3.9 }, { 53, 4.1 }, { 55, 5.0 },
@@ -66,7 +67,9 @@ inline const std::map<int, double> thdLoudDb {
 };
 
 // how far the gain moves from 2 s to 40 s of a held tone, dB
-inline const std::map<int, double> driftDb { };
+inline const std::map<int, double> driftDb {
+    { 4, 0.9 }, { 24, 0.8 }, { 44, 1.0 },
+};
 
 // |gain| after 40 s at -30 dBFS programme, dB
 inline const std::map<int, double> heldBelowGainDb { };
@@ -75,7 +78,9 @@ inline const std::map<int, double> heldBelowGainDb { };
 inline const std::map<int, double> boostDb { };
 
 // limit slot's gain above its compress twin's at or above the threshold, dB
-inline const std::map<int, double> orderDb { };
+inline const std::map<int, double> orderDb {
+    { 7, 0.3 }, { 8, 1.6 },
+};
 
 // limit slot's top slope from +6 to +12 dBFS (a least value)
 inline const std::map<int, double> topRatio {
@@ -91,7 +96,7 @@ inline const std::map<int, double> onsetThdDb {
     { 45, -45.7 }, { 46, -43.2 }, { 47, -45.3 }, { 48, -45.3 }, { 49, -45.3 },
 };
 
-// THD+N over a fresh instance's first 2 s at -30 dBFS programme, dB
+// THD+N over a fresh instance's first 2 s at -30 dBFS programme (bare: from zero), dB
 inline const std::map<int, double> freshThdDb {
     { 1, -35.3 }, { 2, -34.0 }, { 3, -24.9 }, { 4, -27.4 }, { 6, -34.6 }, { 7, -24.9 }, { 8, -24.9 }, { 9, -24.9 },
     { 11, -35.8 }, { 12, -27.0 }, { 13, -26.8 }, { 14, -26.8 }, { 15, -36.0 }, { 16, -35.1 }, { 17, -30.9 }, { 18, -30.9 },
@@ -101,6 +106,28 @@ inline const std::map<int, double> freshThdDb {
     { 44, -22.8 }, { 45, -38.7 }, { 46, -35.2 }, { 47, -27.1 }, { 48, -27.1 }, { 49, -27.1 }, { 50, -31.3 }, { 51, -32.4 },
     { 52, -32.4 }, { 53, -32.4 }, { 54, -32.4 }, { 55, -37.0 }, { 56, -34.1 }, { 57, -34.1 }, { 58, -34.1 }, { 59, -34.1 },
 };
+
+// |plug-in - bare model| THD+N after a -30 dBFS programme onset after a rest, dB
+inline const std::map<int, double> onsetGapDb { };
+
+// THD+N over 2 s from the end of a fresh instance's start-up rise, dB
+inline const std::map<int, double> startupThdDb {
+    { 3, -36.7 }, { 13, -34.2 }, { 14, -34.2 }, { 34, -36.5 },
+};
+
+// output rise for a 2 dB step landing below -18 dBFS into the model, dB
+inline const std::map<int, double> lawKneeRiseDb { };
+
+// output rise for a 2 dB step landing from -18 to +15 dBFS into the model, dB
+inline const std::map<int, double> lawRiseDb {
+    { 3, 1.4 },
+};
+
+// output rise for a 2 dB step landing above +15 dBFS into the model, dB
+inline const std::map<int, double> lawTopRiseDb { };
+
+// |model - reference| output level above +15 dBFS into the model, dB
+inline const std::map<int, double> lawErrorDb { };
 
 // slots that ship a sibling's weights (a shorter recovery's), and the sibling
 inline const std::map<int, int> carriedFrom {

@@ -1,7 +1,12 @@
 // Measures the exported model files through the plug-in's own runtime, at every
 // rate the plug-in runs each slot at (the high-rate family also inside the 2x
-// oversampling), and writes tools/training/MODELS.md and the behaviour tests'
-// list of known misses.
+// oversampling), as the plug-in runs them (range guard, settled state, rest),
+// and writes tools/training/MODELS.md and the behaviour tests' list of known
+// misses.
+#include "engine/ChainResets.h"
+#include "engine/ControlTick.h"
+#include "engine/stages/ModelSwitch.h"
+#include "model/ModelRangeGuard.h"
 #include "model/RTNeuralLSTM.h"
 
 #include "command_line.h"
@@ -18,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -25,7 +31,6 @@ using namespace sorvane::training;
 
 namespace
 {
-constexpr int blockSize = 512; // every probe starts from a cleared model state
 
 struct Options
 {
@@ -65,36 +70,80 @@ Options parse (int argc, char** argv)
     return o;
 }
 
-// The plug-in's model stage for one channel: at the host rate in blocks, or
-// "ultraButton"'s oversampler around the model (same constructor arguments as
-// the processor's). The output is advanced by the latency the plug-in reports,
-// so it lines up with the input as a host's delay compensation lines it up.
-template <typename Process>
-Signal runStage (const Context& c, const Signal& in, Process&& processAtModelRate)
+// What the model stage does around the model, as the plug-in does it.
+struct StageHooks
 {
-    Signal out;
-    if (! c.ultra)
-    {
-        out = in;
-        for (size_t k = 0; k < out.size(); k += blockSize)
-            processAtModelRate (out.data() + k, static_cast<int> (std::min<size_t> (blockSize, out.size() - k)));
-        return out;
-    }
+    // Runs the model at its rate over a piece of the tick that starts at host sample `at`.
+    std::function<void (float* x, int n, size_t at)> runModel;
+    // Called as the chain comes to rest (the oversampler is cleared by the stage);
+    // none: the stage never rests.
+    std::function<void()> rest;
+};
+
+// The plug-in's model stage for one channel, in control ticks at the host
+// rate: the model alone, or inside "ultraButton"'s oversampler (same
+// constructor arguments as the processor's). The output is advanced by the
+// latency the plug-in reports, so it lines up with the input as a host's delay
+// compensation lines it up. A stage that rests does as the chain does after
+// ChainResets::restSeconds of silent ticks: silence passes as silence, the
+// model is not stepped, and the ticks start again at the first sample of sound.
+Signal runStage (const Context& c, const Signal& in, const StageHooks& hooks)
+{
+    const int tick = sorvane::controlTickLength (c.hostRate);
     const size_t order = c.hostRate <= 48000.0 ? 1 : 0;
-    juce::dsp::Oversampling<float> oversampler (1, order, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    oversampler.initProcessing (blockSize);
-    const auto latency = static_cast<size_t> (oversampler.getLatencyInSamples());
-    Signal padded = in;
-    padded.resize (in.size() + latency, 0.0f);
-    for (size_t k = 0; k < padded.size(); k += blockSize)
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    size_t latency = 0;
+    if (c.ultra)
     {
-        float* channel = padded.data() + k;
-        juce::dsp::AudioBlock<float> block (&channel, 1, std::min<size_t> (blockSize, padded.size() - k));
-        auto up = oversampler.processSamplesUp (block);
-        processAtModelRate (up.getChannelPointer (0), static_cast<int> (up.getNumSamples()));
-        oversampler.processSamplesDown (block);
+        oversampler = std::make_unique<juce::dsp::Oversampling<float>> (1, order, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+        oversampler->initProcessing (static_cast<size_t> (tick));
+        latency = static_cast<size_t> (oversampler->getLatencyInSamples());
     }
-    return Signal (padded.begin() + static_cast<std::ptrdiff_t> (latency), padded.end());
+    Signal out = in;
+    out.resize (in.size() + latency, 0.0f);
+    const Signal input = out;
+
+    const int restAfterTicks = static_cast<int> (std::ceil (sorvane::ChainResets::restSeconds * c.hostRate / tick));
+    int silentTicks = 0;
+    bool atRest = false;
+    for (size_t k = 0; k < out.size();)
+    {
+        if (atRest)
+        {
+            const auto sound = std::find_if (input.begin() + static_cast<std::ptrdiff_t> (k), input.end(), [] (float x)
+                                             { return x != 0.0f; });
+            const auto resumed = static_cast<size_t> (sound - input.begin());
+            std::fill (out.begin() + static_cast<std::ptrdiff_t> (k), out.begin() + static_cast<std::ptrdiff_t> (resumed), 0.0f);
+            k = resumed;
+            atRest = false;
+            silentTicks = 0;
+            continue;
+        }
+        const size_t n = std::min<size_t> (static_cast<size_t> (tick), out.size() - k);
+        float* channel = out.data() + k;
+        if (oversampler == nullptr)
+            hooks.runModel (channel, static_cast<int> (n), k);
+        else
+        {
+            juce::dsp::AudioBlock<float> block (&channel, 1, n);
+            auto up = oversampler->processSamplesUp (block);
+            hooks.runModel (up.getChannelPointer (0), static_cast<int> (up.getNumSamples()), k);
+            oversampler->processSamplesDown (block);
+        }
+        const bool silent = std::all_of (input.begin() + static_cast<std::ptrdiff_t> (k), input.begin() + static_cast<std::ptrdiff_t> (k + n),
+                                         [] (float x)
+                                         { return x == 0.0f; });
+        silentTicks = silent ? silentTicks + 1 : 0;
+        k += n;
+        if (hooks.rest && silentTicks >= restAfterTicks)
+        {
+            atRest = true;
+            hooks.rest();
+            if (oversampler != nullptr)
+                oversampler->reset();
+        }
+    }
+    return Signal (out.begin() + static_cast<std::ptrdiff_t> (latency), out.end());
 }
 
 double modelRate (const Context& c)
@@ -102,7 +151,8 @@ double modelRate (const Context& c)
     return c.ultra && c.hostRate <= 48000.0 ? 2.0 * c.hostRate : c.hostRate;
 }
 
-Runner runtimeRunner (const RT_LSTM& loaded, const Context& c)
+// The bare model: cleared to zero for every signal, unguarded, never resting.
+Runner bareRunner (const RT_LSTM& loaded, const Context& c)
 {
     return [&loaded, c] (const std::vector<Signal>& inputs)
     {
@@ -111,8 +161,107 @@ Runner runtimeRunner (const RT_LSTM& loaded, const Context& c)
         {
             auto model = std::make_unique<RT_LSTM> (loaded);
             model->reset();
-            outputs.push_back (runStage (c, in, [&model] (float* x, int n)
-                                         { model->process (x, x, n); }));
+            outputs.push_back (runStage (c, in, { [&model] (float* x, int n, size_t)
+                                                  { model->process (x, x, n); },
+                                                  {} }));
+        }
+        return outputs;
+    };
+}
+
+// The model as the plug-in runs it: inside its range guard, starting from the
+// state it settles into on silence, and settled again at every rest.
+Runner pluginRunner (const RT_LSTM& loaded, int slot, const Context& c)
+{
+    return [&loaded, slot, c] (const std::vector<Signal>& inputs)
+    {
+        std::vector<Signal> outputs;
+        for (const Signal& in : inputs)
+        {
+            auto model = std::make_unique<RT_LSTM> (loaded);
+            model->settle();
+            sorvane::ModelRangeGuard guard;
+            guard.configure (slot, modelRate (c));
+            const StageHooks hooks { [&] (float* x, int n, size_t)
+                                     { guard.process (x, n, [&model] (float* p, int length)
+                                                      { model->process (p, p, length); }); },
+                                     [&]
+                                     {
+                                         model->settle();
+                                         guard.reset();
+                                     } };
+            outputs.push_back (runStage (c, in, hooks));
+        }
+        return outputs;
+    };
+}
+
+// A fresh instance after preparation: its first tick runs a model switch (a
+// crossfade from silence, then the countdown, one step per tick). The models
+// run live from the settled state until the swap, where they take the state of
+// the switch's warm-up, and the rise ends with the countdown. The output
+// starts there.
+struct StartupRise
+{
+    int swapTicks = 0, riseTicks = 0;
+};
+
+StartupRise startupRise (int tick)
+{
+    using S = sorvane::ModelSwitch;
+    const int crossfadeTicks = (sorvane::kCrossfadeLength + tick - 1) / tick;
+    // The swap ends the warm-up's ticks (countdown 8 to 6); the rise ends with countdown 1.
+    return { crossfadeTicks + S::kWarmupTicks, crossfadeTicks + sorvane::kSwitchCountdownStart };
+}
+
+// The state the switch's warm-up leaves a settled model in (ModelSwitch's passes).
+std::unique_ptr<RT_LSTM> warmedUp (const RT_LSTM& loaded, double hostRate)
+{
+    using S = sorvane::ModelSwitch;
+    auto model = std::make_unique<RT_LSTM> (loaded);
+    model->settle();
+    std::array<float, S::kWarmupLength> x {};
+    const double w = juce::MathConstants<double>::twoPi * S::kWarmupHz / hostRate;
+    for (int k = 0; k < S::kWarmupLength; ++k)
+        x[static_cast<size_t> (k)] = static_cast<float> (S::kWarmupAmplitude * std::sin (static_cast<double> (k) * w));
+    for (int pass = 0; pass < S::kWarmupPasses; ++pass)
+    {
+        model->process (x.data(), x.data(), S::kWarmupLength);
+        juce::FloatVectorOperations::multiply (x.data(), S::kWarmupPassGain, S::kWarmupLength);
+    }
+    return model;
+}
+
+Runner freshRunner (const RT_LSTM& loaded, int slot, const Context& c)
+{
+    return [&loaded, slot, c] (const std::vector<Signal>& inputs)
+    {
+        const int tick = sorvane::controlTickLength (c.hostRate);
+        const StartupRise rise = startupRise (tick);
+        const auto swapAt = static_cast<size_t> (rise.swapTicks) * static_cast<size_t> (tick);
+        const auto riseEnd = static_cast<std::ptrdiff_t> (rise.riseTicks) * tick;
+        std::vector<Signal> outputs;
+        for (const Signal& in : inputs)
+        {
+            auto model = std::make_unique<RT_LSTM> (loaded);
+            model->settle();
+            const auto warm = warmedUp (loaded, c.hostRate);
+            sorvane::ModelRangeGuard guard;
+            guard.configure (slot, modelRate (c));
+            bool swapped = false;
+            const StageHooks hooks { [&] (float* x, int n, size_t at)
+                                     {
+                                         if (! swapped && at >= swapAt)
+                                         {
+                                             *model = *warm;
+                                             swapped = true;
+                                         }
+                                         guard.process (x, n, [&model] (float* p, int length)
+                                                        { model->process (p, p, length); });
+                                     },
+                                     {} };
+            const Signal out = runStage (c, in, hooks);
+            outputs.emplace_back (out.begin() + std::min<std::ptrdiff_t> (riseEnd, static_cast<std::ptrdiff_t> (out.size())), out.end());
         }
         return outputs;
     };
@@ -126,10 +275,12 @@ Runner referenceRunner (int slot, const Context& c)
         for (const Signal& in : inputs)
         {
             ReferenceCompressor ref (settingForSlot (slot), modelRate (c));
-            outputs.push_back (runStage (c, in, [&ref] (float* x, int n)
-                                         {
-                for (int k = 0; k < n; ++k)
-                    x[k] = ref.processSample (x[k]); }));
+            outputs.push_back (runStage (c, in, { [&ref] (float* x, int n, size_t)
+                                                  {
+                                                      for (int k = 0; k < n; ++k)
+                                                          x[k] = ref.processSample (x[k]);
+                                                  },
+                                                  {} }));
         }
         return outputs;
     };
@@ -150,7 +301,8 @@ struct Job
 {
     int slot;
     Context context;
-    Metrics metrics;
+    Metrics metrics; // as the plug-in runs the model
+    Metrics bare;    // as the behaviour tests run it: from zero, unguarded
 };
 
 // The song at the defaults: how closely the gain follows the reference's on music.
@@ -174,7 +326,10 @@ void orderAgainstTwins (std::vector<Job>& jobs)
                                          { return other.slot == twin && other.context.hostRate == job.context.hostRate
                                                   && other.context.ultra == job.context.ultra; });
         if (found != jobs.end())
+        {
             job.metrics.orderDb = orderAboveTwinDb (job.metrics.staticGainsDb, found->metrics.staticGainsDb);
+            job.bare.orderDb = orderAboveTwinDb (job.bare.staticGainsDb, found->bare.staticGainsDb);
+        }
     }
 }
 
@@ -206,7 +361,7 @@ int main (int argc, char** argv)
         {
             models[static_cast<size_t> (slot)] = loadModel (o.models, slot);
             for (const Context& c : contextsOf (slot))
-                jobs.push_back ({ slot, c, {} });
+                jobs.push_back ({ slot, c, {}, {} });
         }
         std::atomic<size_t> next { 0 };
         std::vector<std::thread> workers;
@@ -216,21 +371,25 @@ int main (int argc, char** argv)
                 for (size_t j = next++; j < jobs.size(); j = next++)
                 {
                     Job& job = jobs[j];
-                    const Runner model = runtimeRunner (*models[static_cast<size_t> (job.slot)], job.context);
-                    const Runner reference = referenceRunner (job.slot, job.context);
-                    job.metrics = measure (job.slot, job.context, model, reference);
-                    measureMusic (job.metrics, job.context, model, reference);
+                    const RT_LSTM& loaded = *models[static_cast<size_t> (job.slot)];
+                    const PluginRunners runners { pluginRunner (loaded, job.slot, job.context), bareRunner (loaded, job.context),
+                                                  freshRunner (loaded, job.slot, job.context), referenceRunner (job.slot, job.context) };
+                    job.metrics = measure (job.slot, job.context, runners.plugin, runners.reference);
+                    job.bare = measure (job.slot, job.context, runners.bare, runners.reference);
+                    measureAsPlugin (job.context, runners, job.metrics);
+                    measureMusic (job.metrics, job.context, runners.plugin, runners.reference);
                 } });
         for (auto& w : workers)
             w.join();
         orderAgainstTwins (jobs);
 
-        std::vector<Metrics> metrics (numSlots);
+        std::vector<Metrics> metrics (numSlots), bare (numSlots);
         std::vector<bool> seen (numSlots, false);
         for (const Job& job : jobs)
         {
             const auto i = static_cast<size_t> (job.slot);
             metrics[i] = seen[i] ? worstOf (metrics[i], job.metrics) : job.metrics;
+            bare[i] = seen[i] ? worstOf (bare[i], job.bare) : job.bare;
             seen[i] = true;
         }
         if (! o.printOnly.empty())
@@ -249,7 +408,7 @@ int main (int argc, char** argv)
         const std::string table = modelTable (metrics, sources, currentRecipe, stamp);
         if (! juce::File (o.table).replaceWithText (table))
             throw std::runtime_error ("cannot write " + o.table);
-        if (! juce::File (o.misses).replaceWithText (missesHeader (metrics, sources)))
+        if (! juce::File (o.misses).replaceWithText (missesHeader (metrics, bare, sources)))
             throw std::runtime_error ("cannot write " + o.misses);
         double total = 0.0;
         for (const Metrics& m : metrics)

@@ -2,6 +2,8 @@
 
 #include "slot_table.h"
 
+#include "../../../source/model/ModelRangeGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,14 +32,31 @@ std::string optionalCell (const char* f, double value)
     return std::isnan (value) ? "-" : format (f, value);
 }
 
+// The higher of two readings; a missing one (NaN) gives way.
+double worse (double a, double b)
+{
+    return std::isnan (a) ? b : std::isnan (b) ? a
+                                               : std::max (a, b);
+}
+
 const char* const header = R"(# Trained models
 
 Written by `sorvane_evaluate` on %s from the model files in `resources/models`, run through the
-plug-in's own runtime (`RT_LSTM`, in blocks of 512) wherever the plug-in runs them: the 44.1 kHz
-family at 44.1 kHz, the 48 kHz family at 48 kHz, the high-rate family at 88.2 and 96 kHz and inside
-"ultraButton"'s 2x oversampling at 44.1 and 48 kHz (`juce::dsp::Oversampling`, one half-band
-equiripple FIR stage, set up as the plug-in sets it up). Each figure is the worst of those rates.
-The reference compressor runs in the same place, through the same oversampling.
+plug-in's own runtime (`RT_LSTM`, in control ticks of 512 samples at 44.1 and 48 kHz, 1024 at 88.2
+and 96 kHz) wherever the plug-in runs them: the 44.1 kHz family at 44.1 kHz, the 48 kHz family at
+48 kHz, the high-rate family at 88.2 and 96 kHz and inside "ultraButton"'s 2x oversampling at 44.1
+and 48 kHz (`juce::dsp::Oversampling`, one half-band equiripple FIR stage, set up as the plug-in
+sets it up). Each figure is the worst of those rates. The reference compressor runs in the same
+place, through the same oversampling.
+
+The model stage runs as the plug-in runs it: inside its range guard (`ModelRangeGuard`, for the
+slot at the model's rate: above %+.0f dBFS peak into the model it takes the excess off the model's
+input and gives back after the model what the setting's ratio lets through; idle below),
+starting every probe from the state the model settles into on silence (`RT_LSTM::settle()`), and
+at rest after 0.5 s of digital silence (the model is settled and not stepped; the next sound
+starts from the settled state).
+Below the guard's ceiling, where it is idle, this changes only a probe's first moments. The
+"bare model" figures run the model alone from a zero state, as the behaviour tests run it.
 
 The model input is the programme times the input trim times the drive. Drives: 0.1496 (the
 default, 16.5 dB below Drive 1.0), 0.3, 0.5782 and 1.0. "0 dBFS programme" below is 0 dBFS times
@@ -67,8 +86,23 @@ the drive at the model input.
   reference| over the last 0.25 s; gain below threshold after 40 s: that error at -30 dBFS
   programme (below the knee at every drive, where the reference is at unity).
 - Boost: the most gain the model adds, over the static curve and the held tones' windows.
-- Onsets: THD+N 0.25-0.75 s after a -30 dBFS programme tone starts after 3 s of digital silence;
-  fresh instance: THD+N over the first 2 s of the -30 dBFS programme held tone.
+- The law: a 1 kHz staircase at the plug-in's input from -30 to +60 dBFS in 2 dB steps of 0.2 s
+  (the first, after silence, 1 s), with the input trim at 0 and at +12 dB (model input = input + trim + drive, in dB); each step's
+  output level is its RMS over the step's last 40 ms. Per drive, the worst of both trims: the
+  largest output rise for a step that lands below -18 dBFS into the model (6 dB above the -24 dBFS
+  threshold); for one that lands from -18 to +15 dBFS (inside the trained range); for one above
+  +15 dBFS; and above +15 dBFS the largest |model - reference| output level. The reference's rise
+  above the knee is 0.5 dB at 4:1 and 0.1 dB at 20:1.
+- Onsets: THD+N 0.25-0.75 s after a -30 dBFS programme tone starts after digital silence. The
+  plug-in's figure is the worse of 0.7 s and 3 s of silence (both end in a rest: the tone starts
+  from the settled state); the bare model's runs 3 s of zeros from zero; the gap is the larger
+  |plug-in - bare| of the two.
+- Fresh instance: a prepared plug-in's first tick starts a model switch: a 512-sample crossfade
+  from silence, then the countdown 8 to 1, one step per control tick (the models run from their
+  settled state and take the switch's warm-up state at the swap, after countdown 6), so the
+  start-up rise lasts 9 ticks (4608 samples at 44.1 and 48 kHz, 9216 at 88.2 and 96 kHz). THD+N
+  over the 2 s from the end of that rise, on the -30 dBFS programme tone that starts with the
+  instance. In brackets the bare model's first 2 s from zero.
 - Ratio order (limit slots): the most the limit slot's steady gain sits above its compress twin's
   model (same rate and stage) on the static curve at or above the -24 dBFS threshold: every level
   any drive reaches. Top slope: input rise over output rise from +6 to +12 dBFS into the model.
@@ -84,8 +118,11 @@ release within x%.1f of the reference; release jump <= %.0f dB; gain below thres
 THD+N <= %.0f dB at -30 dBFS and <= %.0f dB at 0 dBFS; aliasing <= %.0f dBc (<= %.0f dBc with Ultra);
 drift <= %.1f dB; error after 40 s <= %.0f dB, and below threshold within %.1f dB; boost at most
 %.1f dB; a limit slot's gain at most %.1f dB above its compress twin's; top slope at least %.0f:1;
-THD+N <= %.0f dB after an onset and <= %.0f dB for a fresh instance. Music: correlation at least
-%.2f, RMS difference <= %.1f dB.
+THD+N <= %.0f dB after an onset and <= %.0f dB for a fresh instance; after a rest the onset within
+%.0f dB of the bare model's. The law: a 2 dB step raises the output by at most %.1f dB from -18 dBFS
+into the model up (inside the trained range too, where the models are as trained: any miss is
+listed), by at most the step (%.0f dB) below, and above +15 dBFS the output stays within %.0f dB of
+the reference's. Music: correlation at least %.2f, RMS difference <= %.1f dB.
 
 "weights": own checkpoint, or the slot whose weights a slot carries: a slot without a checkpoint,
 or one listed in carried_weights.tsv, whose own training (at least an hour on the current recipe)
@@ -94,9 +131,20 @@ it carries the nearest sound sibling of the same family, attack and ratio with a
 Training minutes: all training of the slot's own weights (for a carried slot, the weights set
 aside), and in brackets the part on the current recipe (%d).
 )";
+
+template <typename Field>
+double worstDrive (const Metrics& m, Field field)
+{
+    // Drives without a reading give way; none at all is no reading.
+    double w = -std::numeric_limits<double>::infinity();
+    for (const DriveMetrics& d : m.drives)
+        if (! std::isnan (field (d)))
+            w = std::max (w, field (d));
+    return w == -std::numeric_limits<double>::infinity() ? std::numeric_limits<double>::quiet_NaN() : w;
+}
 } // namespace
 
-std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector<ModelSource>& sources)
+std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector<Metrics>& bare, const std::vector<ModelSource>& sources)
 {
     using T = Targets;
     struct Reading
@@ -105,7 +153,8 @@ std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector
         const char* comment;
         double target;
         double (*of) (const Metrics&);
-        bool atLeast = false; // the target is a least value
+        bool atLeast = false;    // the target is a least value
+        bool plugInOnly = false; // read as the plug-in runs the model only
     };
     // Readings of limit slots only; the others meet them.
     static const auto limitOnly = [] (double v, double met)
@@ -149,13 +198,45 @@ std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector
         { "onsetThdDb", "THD+N 0.25-0.75 s after a -30 dBFS programme onset, dB", T::maxOnsetThdDb,
           [] (const Metrics& m)
           { return std::max (m.drives.front().onsetThdDb, m.drives.back().onsetThdDb); } },
-        { "freshThdDb", "THD+N over a fresh instance's first 2 s at -30 dBFS programme, dB", T::maxFreshThdDb,
+        { "freshThdDb", "THD+N over a fresh instance's first 2 s at -30 dBFS programme (bare: from zero), dB", T::maxFreshThdDb,
           [] (const Metrics& m)
           { return std::max (m.drives.front().freshThdDb, m.drives.back().freshThdDb); } },
+        // The model stage as the plug-in runs it, at every drive.
+        { "onsetGapDb", "|plug-in - bare model| THD+N after a -30 dBFS programme onset after a rest, dB", T::maxOnsetGapDb,
+          [] (const Metrics& m)
+          { return worstDrive (m, [] (const DriveMetrics& d)
+                               { return d.onsetGapDb; }); },
+          false, true },
+        { "startupThdDb", "THD+N over 2 s from the end of a fresh instance's start-up rise, dB", T::maxFreshThdDb,
+          [] (const Metrics& m)
+          { return worstDrive (m, [] (const DriveMetrics& d)
+                               { return d.freshThdDb; }); },
+          false, true },
+        { "lawKneeRiseDb", "output rise for a 2 dB step landing below -18 dBFS into the model, dB", T::maxLawKneeRiseDb,
+          [] (const Metrics& m)
+          { return worstDrive (m, [] (const DriveMetrics& d)
+                               { return d.lawKneeRiseDb; }); },
+          false, true },
+        { "lawRiseDb", "output rise for a 2 dB step landing from -18 to +15 dBFS into the model, dB", T::maxLawRiseDb,
+          [] (const Metrics& m)
+          { return worstDrive (m, [] (const DriveMetrics& d)
+                               { return d.lawRiseDb; }); },
+          false, true },
+        { "lawTopRiseDb", "output rise for a 2 dB step landing above +15 dBFS into the model, dB", T::maxLawRiseDb,
+          [] (const Metrics& m)
+          { return worstDrive (m, [] (const DriveMetrics& d)
+                               { return d.lawTopRiseDb; }); },
+          false, true },
+        { "lawErrorDb", "|model - reference| output level above +15 dBFS into the model, dB", T::maxLawErrorDb,
+          [] (const Metrics& m)
+          { return worstDrive (m, [] (const DriveMetrics& d)
+                               { return d.lawErrorDb; }); },
+          false, true },
     };
     std::string t = "// Written by sorvane_evaluate together with tools/training/MODELS.md: where an\n"
                     "// embedded model misses a target of its behaviour tests, what it reaches\n"
-                    "// instead (the worst of the rates it runs at, rounded up; a least value\n"
+                    "// instead (the worst of the rates it runs at, and of the model run as the\n"
+                    "// plug-in runs it and run bare from zero; rounded up, a least value\n"
                     "// rounded down).\n#pragma once\n\n#include <map>\n\n"
                     "namespace sorvane::test::reached\n{\n";
     for (const Reading& r : readings)
@@ -164,7 +245,9 @@ std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector
         int count = 0;
         for (size_t slot = 0; slot < metrics.size(); ++slot)
         {
-            const double measured = r.of (metrics[slot]);
+            // The tests run the model bare from zero; the plug-in runs it otherwise.
+            const double asPlugin = r.of (metrics[slot]), asBare = r.plugInOnly ? asPlugin : r.of (bare[slot]);
+            const double measured = r.atLeast ? -worse (-asPlugin, -asBare) : worse (asPlugin, asBare);
             if (r.atLeast ? measured >= r.target : measured <= r.target)
                 continue;
             // No reading at all counts as far off.
@@ -200,15 +283,6 @@ struct TargetSummary
     double (*worst) (const Metrics&);
     bool atLeast = false; // the limit is a least value
 };
-
-template <typename Field>
-double worstDrive (const Metrics& m, Field field)
-{
-    double w = -std::numeric_limits<double>::infinity();
-    for (const DriveMetrics& d : m.drives)
-        w = std::max (w, field (d));
-    return w;
-}
 
 const TargetSummary targetSummaries[] = {
     { "ESR", "%.3f", Targets::maxEsr, [] (const Metrics& m)
@@ -272,6 +346,26 @@ const TargetSummary targetSummaries[] = {
       [] (const Metrics& m)
       { return worstDrive (m, [] (const DriveMetrics& d)
                            { return d.freshThdDb; }); } },
+    { "onset after a rest against the bare model", "%.1f dB", Targets::maxOnsetGapDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.onsetGapDb; }); } },
+    { "law: rise for a 2 dB step below -18 dBFS", "%.2f dB", Targets::maxLawKneeRiseDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.lawKneeRiseDb; }); } },
+    { "law: rise for a 2 dB step from -18 to +15 dBFS", "%.2f dB", Targets::maxLawRiseDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.lawRiseDb; }); } },
+    { "law: rise for a 2 dB step above +15 dBFS", "%.2f dB", Targets::maxLawRiseDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.lawTopRiseDb; }); } },
+    { "law: off the reference above +15 dBFS", "%.1f dB", Targets::maxLawErrorDb,
+      [] (const Metrics& m)
+      { return worstDrive (m, [] (const DriveMetrics& d)
+                           { return d.lawErrorDb; }); } },
     { "music: gain trace correlation", "%.3f", Targets::minMusicCorrelation, [] (const Metrics& m)
       { return m.musicCorrelation; },
       true },
@@ -351,10 +445,10 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
 {
     using T = Targets;
     char head[10000];
-    std::snprintf (head, sizeof (head), header, stamp.c_str(), T::maxEsr, T::maxStaticMeanDb, T::maxStaticWorstDb, T::maxTimeFactor,
+    std::snprintf (head, sizeof (head), header, stamp.c_str(), kGuardCeilingDb, T::maxEsr, T::maxStaticMeanDb, T::maxStaticWorstDb, T::maxTimeFactor,
                    T::maxJumpDb, T::maxBelowGainDb, T::maxThdQuietDb, T::maxThdLoudDb, T::maxAliasDbc, T::maxAliasUltraDbc, T::maxDriftDb,
                    T::maxHeldErrorDb, T::maxHeldBelowGainDb, T::maxBoostDb, T::maxOrderDb, T::minTopRatio, T::maxOnsetThdDb,
-                   T::maxFreshThdDb, T::minMusicCorrelation, T::maxMusicRmsDb, currentRecipe);
+                   T::maxFreshThdDb, T::maxOnsetGapDb, T::maxLawRiseDb, T::maxLawKneeRiseDb, T::maxLawErrorDb, T::minMusicCorrelation, T::maxMusicRmsDb, currentRecipe);
     std::string t = head;
 
     t += "\n## Per slot\n\n| slot | setting | weights | training min (recipe) | ESR | gain below threshold dB (2 s / 40 s) "
@@ -386,18 +480,23 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
     }
 
     t += "\n## Per slot and drive\n\n| slot | drive | static mean / worst dB | attack ms (ref) | release ms (ref) | jump dB "
-         "| THD+N dB at -30 / 0 dBFS | drift dB | error after 40 s dB | THD+N dB after onset / fresh "
-         "|\n|---|---|---|---|---|---|---|---|---|---|\n";
+         "| THD+N dB at -30 / 0 dBFS | drift dB | error after 40 s dB | onset THD+N dB: plug-in / bare (gap) "
+         "| fresh THD+N dB (bare) | law rise dB: below / in / above trained | law off ref dB "
+         "|\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (int slot = 0; slot < static_cast<int> (metrics.size()); ++slot)
         for (int d = 0; d < numDrives; ++d)
         {
             const DriveMetrics& x = metrics[static_cast<size_t> (slot)].drives[static_cast<size_t> (d)];
-            char row[480];
+            char row[640];
             std::snprintf (row, sizeof (row),
-                           "| %02d | %g | %.2f / %.2f | %.2f (%.2f) | %.0f (%.0f) | %+.1f | %.0f / %.0f | %.2f | %.2f | %.0f / %.0f |\n", slot,
-                           evaluationDrives[static_cast<size_t> (d)], x.staticMeanDb, x.staticWorstDb, x.attackMs, x.refAttackMs,
+                           "| %02d | %g | %.2f / %.2f | %.2f (%.2f) | %.0f (%.0f) | %+.1f | %.0f / %.0f | %.2f | %.2f | %.0f / %s (%s) | %.0f (%s) "
+                           "| %s / %s / %s | %s |\n",
+                           slot, evaluationDrives[static_cast<size_t> (d)], x.staticMeanDb, x.staticWorstDb, x.attackMs, x.refAttackMs,
                            x.releaseMs, x.refReleaseMs, x.jumpDb, x.thdQuietDb, x.thdLoudDb, x.driftDb, x.heldErrorDb, x.onsetThdDb,
-                           x.freshThdDb);
+                           optionalCell ("%.0f", x.onsetBareThdDb).c_str(), optionalCell ("%.1f", x.onsetGapDb).c_str(), x.freshThdDb,
+                           optionalCell ("%.0f", x.freshBareThdDb).c_str(), optionalCell ("%.2f", x.lawKneeRiseDb).c_str(),
+                           optionalCell ("%.2f", x.lawRiseDb).c_str(), optionalCell ("%.2f", x.lawTopRiseDb).c_str(),
+                           optionalCell ("%.1f", x.lawErrorDb).c_str());
             t += row;
         }
 

@@ -26,6 +26,9 @@ std::string modelTable (const std::vector<Metrics>& metrics, const std::vector<M
 // tests/model/EmbeddedModelMisses.h: for the behaviour tests of the embedded
 // models, what each model reaches where it misses one of their targets (the
 // worst of the rates it runs at, rounded up), at the default drive and Drive 1.0,
-// and which slots ship a sibling's weights.
-std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector<ModelSource>& sources);
+// and which slots ship a sibling's weights. `metrics` run the model as the
+// plug-in runs it, `bare` as the tests run it (from zero, unguarded): the
+// tests' readings are the worse of both; the plug-in's own readings (the law,
+// onsets after a rest, the start-up) are taken at every drive.
+std::string missesHeader (const std::vector<Metrics>& metrics, const std::vector<Metrics>& bare, const std::vector<ModelSource>& sources);
 } // namespace sorvane::training

@@ -30,6 +30,14 @@ static_assert (heldProgrammesDb[0] == quietProgrammeDb);
 // instance's first seconds on the quiet held tone.
 constexpr double onsetToneSeconds = 1.0, onsetFromSeconds = 0.25, onsetToSeconds = 0.75;
 constexpr double freshSeconds = 2.0;
+// A fresh instance's tone: long enough for its start-up rise and the 2 s read after it.
+constexpr double freshToneSeconds = 3.0;
+// The law's staircase: each step held long enough for the slow attack to
+// settle many times over, read over its last 40 ms (whole periods at every rate).
+constexpr double lawStepSeconds = 0.2, lawReadSeconds = 0.04;
+// The first step follows silence: held longer, so that the onset has settled
+// too before the first rise is read.
+constexpr double lawFirstStepSeconds = 1.0;
 // Music: a song long enough for its sections, gain read in 10 ms windows.
 constexpr double musicSeconds = 24.0, traceWindowSeconds = 0.010, traceFloorDb = -70.0;
 constexpr int heldOutStreams = 8;
@@ -165,16 +173,71 @@ double freshThdDb (const Signal& out, double fs)
 
 Signal onsetProbe (double fs, double levelDb)
 {
-    Signal s (static_cast<size_t> (samplesOf (onsetSilenceSeconds, fs)), 0.0f);
+    return onsetProbe (fs, levelDb, onsetSilenceSeconds);
+}
+
+double onsetThdDb (const Signal& out, double fs)
+{
+    return onsetThdDb (out, fs, onsetSilenceSeconds);
+}
+
+Signal onsetProbe (double fs, double levelDb, double silenceSeconds)
+{
+    Signal s (static_cast<size_t> (samplesOf (silenceSeconds, fs)), 0.0f);
     const Signal tone = sine (fs, staticFrequency, { { onsetToneSeconds, levelDb } });
     s.insert (s.end(), tone.begin(), tone.end());
     return s;
 }
 
-double onsetThdDb (const Signal& out, double fs)
+double onsetThdDb (const Signal& out, double fs, double silenceSeconds)
 {
-    const int onset = samplesOf (onsetSilenceSeconds, fs);
+    const int onset = samplesOf (silenceSeconds, fs);
     return thdPlusNoiseDb (out, onset + samplesOf (onsetFromSeconds, fs), onset + samplesOf (onsetToSeconds, fs), staticFrequency, fs);
+}
+
+Signal lawStaircase (double fs, double offsetDb)
+{
+    Signal s;
+    for (double level = lawFromDb; level <= lawToDb + 1e-9; level += lawStepDb)
+    {
+        const double a = amplitudeOf (level + offsetDb);
+        const int length = samplesOf (level == lawFromDb ? lawFirstStepSeconds : lawStepSeconds, fs);
+        for (int k = 0; k < length; ++k)
+            s.push_back (static_cast<float> (a * std::sin (twoPi * staticFrequency * static_cast<double> (s.size()) / fs)));
+    }
+    return s;
+}
+
+LawReading readLaw (double fs, double offsetDb, const Signal& model, const Signal& reference)
+{
+    const int first = samplesOf (lawFirstStepSeconds, fs), step = samplesOf (lawStepSeconds, fs), read = samplesOf (lawReadSeconds, fs);
+    const auto levelDb = [first, step, read] (const Signal& out, int i)
+    {
+        double energy = 0.0;
+        const int end = first + i * step;
+        for (int k = end - read; k < end; ++k)
+            energy += static_cast<double> (out[static_cast<size_t> (k)]) * out[static_cast<size_t> (k)];
+        return 10.0 * std::log10 (std::max (energy / read, 1e-30));
+    };
+    LawReading r;
+    double previous = levelDb (model, 0);
+    for (int i = 1; first + i * step <= static_cast<int> (std::min (model.size(), reference.size())); ++i)
+    {
+        const double input = lawFromDb + offsetDb + i * lawStepDb;
+        const double out = levelDb (model, i);
+        const double rise = out - previous;
+        previous = out;
+        if (input < lawRegionDb)
+            r.kneeRiseDb = std::max (r.kneeRiseDb, rise);
+        else if (input <= CompressorDesign::trainedPeakDb + 1e-9)
+            r.riseDb = std::max (r.riseDb, rise);
+        else
+        {
+            r.topRiseDb = std::max (r.topRiseDb, rise);
+            r.errorDb = std::max (r.errorDb, std::abs (out - levelDb (reference, i)));
+        }
+    }
+    return r;
 }
 
 double topRatio (double gainFromDb, double gainToDb)
@@ -427,6 +490,62 @@ Metrics measure (int slot, const Context& context, const Runner& model, const Ru
     return m;
 }
 
+void measureAsPlugin (const Context& context, const PluginRunners& runners, Metrics& m)
+{
+    const double fs = context.hostRate;
+    std::vector<Signal> probes;
+    std::vector<double> offsets;
+    for (int d = 0; d < numDrives; ++d)
+        for (double trim : lawTrimsDb)
+        {
+            offsets.push_back (trim + driveDb (d));
+            probes.push_back (lawStaircase (fs, offsets.back()));
+        }
+    const size_t onsetFirst = probes.size();
+    for (int d = 0; d < numDrives; ++d)
+        for (double silence : restOnsetSilencesSeconds)
+            probes.push_back (onsetProbe (fs, quietProgrammeDb + driveDb (d), silence));
+    const std::vector<Signal> y = runners.plugin (probes), r = runners.reference (probes);
+
+    constexpr size_t trims = std::size (lawTrimsDb), silences = std::size (restOnsetSilencesSeconds);
+    for (size_t d = 0; d < static_cast<size_t> (numDrives); ++d)
+    {
+        DriveMetrics& dm = m.drives[d];
+        LawReading law;
+        for (size_t t = 0; t < trims; ++t)
+        {
+            const size_t i = d * trims + t;
+            const LawReading here = readLaw (fs, offsets[i], y[i], r[i]);
+            law.kneeRiseDb = std::max (law.kneeRiseDb, here.kneeRiseDb);
+            law.riseDb = std::max (law.riseDb, here.riseDb);
+            law.topRiseDb = std::max (law.topRiseDb, here.topRiseDb);
+            law.errorDb = std::max (law.errorDb, here.errorDb);
+        }
+        // A region no step reaches at this drive has no reading.
+        const auto reading = [] (double v)
+        { return v > -1e8 ? v : DriveMetrics::none; };
+        dm.lawKneeRiseDb = reading (law.kneeRiseDb);
+        dm.lawRiseDb = reading (law.riseDb);
+        dm.lawTopRiseDb = reading (law.topRiseDb);
+        dm.lawErrorDb = std::isnan (dm.lawTopRiseDb) ? DriveMetrics::none : law.errorDb;
+
+        const std::vector<Signal> bare = runners.bare ({ onsetProbe (fs, quietProgrammeDb + driveDb (static_cast<int> (d))) });
+        dm.onsetBareThdDb = onsetThdDb (bare[0], fs);
+        dm.onsetThdDb = -1e9;
+        dm.onsetGapDb = 0.0;
+        for (size_t j = 0; j < silences; ++j)
+        {
+            const double plugin = onsetThdDb (y[onsetFirst + d * silences + j], fs, restOnsetSilencesSeconds[j]);
+            dm.onsetThdDb = std::max (dm.onsetThdDb, plugin);
+            dm.onsetGapDb = std::max (dm.onsetGapDb, std::abs (plugin - dm.onsetBareThdDb));
+        }
+
+        const std::vector<Signal> tone { sine (fs, staticFrequency, { { freshToneSeconds, quietProgrammeDb + driveDb (static_cast<int> (d)) } }) };
+        dm.freshThdDb = freshThdDb (runners.fresh (tone)[0], fs);
+        dm.freshBareThdDb = freshThdDb (runners.bare (tone)[0], fs);
+    }
+}
+
 Metrics worstOf (const Metrics& a, const Metrics& b)
 {
     Metrics m;
@@ -462,6 +581,13 @@ Metrics worstOf (const Metrics& a, const Metrics& b)
         z.heldErrorDb = std::max (x.heldErrorDb, y.heldErrorDb);
         z.onsetThdDb = std::max (x.onsetThdDb, y.onsetThdDb);
         z.freshThdDb = std::max (x.freshThdDb, y.freshThdDb);
+        z.onsetBareThdDb = worse (x.onsetBareThdDb, y.onsetBareThdDb);
+        z.onsetGapDb = worse (x.onsetGapDb, y.onsetGapDb);
+        z.freshBareThdDb = worse (x.freshBareThdDb, y.freshBareThdDb);
+        z.lawKneeRiseDb = worse (x.lawKneeRiseDb, y.lawKneeRiseDb);
+        z.lawRiseDb = worse (x.lawRiseDb, y.lawRiseDb);
+        z.lawTopRiseDb = worse (x.lawTopRiseDb, y.lawTopRiseDb);
+        z.lawErrorDb = worse (x.lawErrorDb, y.lawErrorDb);
     }
     return m;
 }
@@ -535,7 +661,10 @@ double shortfall (const Metrics& m)
              + timeMiss (d.attackMs, d.refAttackMs) + timeMiss (d.releaseMs, d.refReleaseMs) + 0.3 * over (d.jumpDb, T::maxJumpDb)
              + 0.1 * over (d.thdQuietDb, T::maxThdQuietDb) + 0.1 * over (d.thdLoudDb, T::maxThdLoudDb)
              + 2.0 * over (d.driftDb, T::maxDriftDb) + 0.25 * over (d.heldErrorDb, T::maxHeldErrorDb)
-             + 0.1 * over (d.onsetThdDb, T::maxOnsetThdDb) + 0.1 * over (d.freshThdDb, T::maxFreshThdDb);
+             + 0.1 * over (d.onsetThdDb, T::maxOnsetThdDb) + 0.1 * over (d.freshThdDb, T::maxFreshThdDb)
+             // the evaluator's own readings (none in the trainer)
+             + over (d.onsetGapDb, T::maxOnsetGapDb) + over (d.lawKneeRiseDb, T::maxLawKneeRiseDb) + over (d.lawRiseDb, T::maxLawRiseDb)
+             + over (d.lawTopRiseDb, T::maxLawRiseDb) + 0.25 * over (d.lawErrorDb, T::maxLawErrorDb);
     return s;
 }
 
@@ -597,6 +726,16 @@ std::string misses (const Metrics& m)
             note (here, ", ", "THD+N after an onset %.0f dB", x.onsetThdDb);
         if (x.freshThdDb > T::maxFreshThdDb)
             note (here, ", ", "THD+N of a fresh instance %.0f dB", x.freshThdDb);
+        if (x.onsetGapDb > T::maxOnsetGapDb)
+            note (here, ", ", "onset after a rest %.1f dB off the bare model's", x.onsetGapDb);
+        if (x.lawKneeRiseDb > T::maxLawKneeRiseDb)
+            note (here, ", ", "output rises %.2f dB for a 2 dB step below -18 dBFS", x.lawKneeRiseDb);
+        if (x.lawRiseDb > T::maxLawRiseDb)
+            note (here, ", ", "output rises %.2f dB for a 2 dB step up to +15 dBFS", x.lawRiseDb);
+        if (x.lawTopRiseDb > T::maxLawRiseDb)
+            note (here, ", ", "output rises %.2f dB for a 2 dB step above +15 dBFS", x.lawTopRiseDb);
+        if (x.lawErrorDb > T::maxLawErrorDb)
+            note (here, ", ", "%.1f dB off the reference above +15 dBFS", x.lawErrorDb);
         if (! here.empty())
         {
             note (s, "; ", "Drive %g: ", evaluationDrives[static_cast<size_t> (d)]);

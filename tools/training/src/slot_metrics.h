@@ -33,6 +33,19 @@ struct DriveMetrics
     double heldErrorDb = 0.0;                       // |model - reference| gain after those 40 s
     double onsetThdDb = 0.0;                        // THD+N 0.25-0.75 s after a -30 dBFS programme onset that follows 3 s of silence
     double freshThdDb = 0.0;                        // THD+N over the first 2 s of a fresh instance on a -30 dBFS programme tone
+
+    // Evaluator only (not stored, not trained for): the model stage as the
+    // plug-in runs it, see measureAsPlugin. In the evaluator onsetThdDb and
+    // freshThdDb above are the plug-in's: after a rest, and from the end of
+    // the start-up rise.
+    static constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    double onsetBareThdDb = none; // the bare model after 3 s of zeros from zero
+    double onsetGapDb = none;     // most |plug-in - bare model| after 0.7 s and 3 s of silence
+    double freshBareThdDb = none; // the bare model's first 2 s from zero
+    double lawKneeRiseDb = none;  // staircase: largest output rise for a 2 dB step below the law's region
+    double lawRiseDb = none;      // and in it, inside the trained range
+    double lawTopRiseDb = none;   // and above the trained range
+    double lawErrorDb = none;     // |model - reference| output above the trained range
 };
 
 struct Metrics
@@ -76,6 +89,13 @@ struct Targets
     static constexpr double minTopRatio = 10.0;
     static constexpr double maxOnsetThdDb = -50.0;
     static constexpr double maxFreshThdDb = -40.0;
+    // The model stage as the plug-in runs it (evaluator only).
+    static constexpr double maxOnsetGapDb = 1.0;
+    static constexpr double maxLawRiseDb = 1.2;
+    // Below the law's region a step raises the output by at most the step
+    // itself; a hundredth of a dB over it is the resolution of the reading.
+    static constexpr double maxLawKneeRiseDb = 2.0 + 0.01;
+    static constexpr double maxLawErrorDb = 3.0;
     // Music at the defaults (reported, not trained for).
     static constexpr double minMusicCorrelation = 0.97;
     static constexpr double maxMusicRmsDb = 0.2;
@@ -134,6 +154,29 @@ constexpr double onsetSilenceSeconds = 3.0;
 Signal onsetProbe (double fs, double levelDb);
 double onsetThdDb (const Signal& out, double fs);
 
+// After a rest (0.5 s of silence or more) the plug-in starts its models from
+// their settled state, however long the silence: onsets are read after both.
+constexpr double restOnsetSilencesSeconds[] = { 0.7, 3.0 };
+Signal onsetProbe (double fs, double levelDb, double silenceSeconds);
+double onsetThdDb (const Signal& out, double fs, double silenceSeconds);
+
+// The law: a 1 kHz staircase at the plug-in's input from -30 to +60 dBFS in
+// 2 dB steps, each held long enough to settle (0.2 s, the first 1 s), with the
+// input trim at 0 and at +12 dB. Each step's output level is its RMS over the
+// step's last 40 ms.
+constexpr double lawFromDb = -30.0, lawToDb = 60.0, lawStepDb = 2.0;
+constexpr double lawTrimsDb[] = { 0.0, 12.0 };
+// Model-input levels from here up are the law's region: 6 dB above the threshold.
+constexpr double lawRegionDb = CompressorDesign::thresholdDb + 6.0;
+// `offsetDb` is the input trim plus the drive in dB: the staircase as it reaches the model.
+Signal lawStaircase (double fs, double offsetDb);
+struct LawReading
+{
+    double kneeRiseDb = -1e9, riseDb = -1e9, topRiseDb = -1e9, errorDb = 0.0;
+};
+// The step a rise is counted at is the level it lands on (at the model's input).
+LawReading readLaw (double fs, double offsetDb, const Signal& model, const Signal& reference);
+
 // A limit slot's top slope: input rise over output rise between these
 // model-input levels, from the steady gains there (capped at 1000).
 constexpr double topFromDb = 6.0, topToDb = 12.0;
@@ -163,6 +206,17 @@ std::string describeContext (const Context& c);
 using Runner = std::function<std::vector<Signal> (const std::vector<Signal>& inputs)>;
 
 Metrics measure (int slot, const Context& context, const Runner& model, const Runner& reference);
+
+// The evaluator's model stage as the plug-in runs it (with `measure` run on
+// `plugin`): the plug-in's way, from the settled state, resting on silence;
+// the bare model from zero; and a fresh instance as heard from the end of its
+// start-up rise (its output starts there). Fills the evaluator-only readings,
+// and the onsets and fresh figure with the plug-in's.
+struct PluginRunners
+{
+    Runner plugin, bare, fresh, reference;
+};
+void measureAsPlugin (const Context& context, const PluginRunners& runners, Metrics& m);
 
 // The static grid's levels (dBFS into the model) and the steady gains a
 // measurement read there, for comparing a limit slot with its compress twin.
